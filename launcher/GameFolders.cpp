@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 
@@ -22,77 +23,109 @@ std::string Refusal(const OwnFolder& folder, const std::string& mend = std::stri
            (mend.empty() ? folder.Mend() : mend) + ".";
 }
 
-// The folder opened as `descriptor` (named `path`), judged as it is.
-OwnFolder JudgeOpened(int descriptor, const std::string& path) {
-    OwnFolder folder;
+// What the door tells: the lines, and the folders on a way already told, each told once.
+struct Told {
+    std::vector<std::string> mvecLines;
+    std::vector<std::string> mvecWays;
+
+    // The faults on the way to `path` (where its link leads: `target`).
+    void Way(const std::vector<KXOwnFolders::WayFault>& faults, const std::string& path, const std::string& target) {
+        for (const KXOwnFolders::WayFault& fault : faults) {
+            if (std::find(mvecWays.begin(), mvecWays.end(), fault.mstrPath) != mvecWays.end()) continue;
+            mvecWays.push_back(fault.mstrPath);
+            OwnFolder folder;
+            folder.mstrPath = path;
+            folder.mstrTarget = target;
+            folder.meReach = fault.meReach;
+            folder.mstrWay = fault.mstrPath;
+            folder.mbWayYours = fault.mbYours;
+            mvecLines.push_back(Refusal(folder));
+        }
+    }
+};
+
+// The folder `path` walked from the root, its way told; its descriptor (the caller's), and how it
+// is judged in `folder` (by `judge`, when it is reached).
+int WalkFromRoot(const std::string& path, Told& told, OwnFolder& folder, Reach (*judge)(int, const struct stat&)) {
+    const KXOwnFolders::Walked walked = KXOwnFolders::Walk(AT_FDCWD, ".", path);
+    told.Way(walked.mvecFaults, path, std::string());
     folder.mstrPath = path;
+    folder.meReach = walked.meReach;
+    folder.miError = walked.miError;
     struct stat status;
-    if (descriptor < 0 || fstat(descriptor, &status) != 0) {
+    if (walked.miDescriptor >= 0 && fstat(walked.miDescriptor, &status) != 0) {
         folder.meReach = Reach::kUnreachable;
         folder.miError = errno;
-        return folder;
+    } else if (walked.miDescriptor >= 0) {
+        folder.meReach = judge(walked.miDescriptor, status);
     }
-    folder.meReach = KXOwnFolders::Judge(status);
-    return folder;
+    return walked.miDescriptor;
 }
 
 // The subfolder `leaf` of the opened folder `parent`, named `path`, reached as a player's folder
-// is: its descriptor when the game may write in it, else -1 (a folder missing included), with how
-// it was reached.
-int ReachFolder(int parent, const std::string& leaf, const std::string& path, OwnFolder& folder) {
-    const KXOwnFolders::Reached reached = KXOwnFolders::ReachSubfolder(parent, leaf, true);
+// is and told when it fails: its descriptor whatever the judgement, to look inside it (-1 when it
+// is not reached, a folder missing included), and whether the game may write in it.
+int LookAt(int parent, const std::string& leaf, const std::string& path, Told& told, bool& writable) {
+    const KXOwnFolders::Reached reached = KXOwnFolders::LookAtSubfolder(parent, leaf);
+    OwnFolder folder;
     folder.mstrPath = path;
     folder.meReach = reached.meReach;
     folder.miError = reached.miError;
     folder.mstrTarget = reached.mstrTarget;
+    writable = folder.IsWritable();
+    // A fault on the way is told by the way's own line.
+    if (!writable && reached.mstrWay.empty()) told.mvecLines.push_back(Refusal(folder));
+    told.Way(reached.mvecWay, path, reached.mstrTarget);
     return reached.miDescriptor;
 }
 
-// The folders under `base` (opened, named `path`) that the game writes in, each told in `refused`
-// when it fails. A folder missing holds nothing to judge: the game makes it its user's alone.
-void CheckData(int base, const std::string& path, const std::vector<const char*>& leaves, std::vector<std::string>& refused) {
-    OwnFolder data;
-    const KXDescriptor folder(ReachFolder(base, "Data", path + "/Data", data));
-    if (folder.Get() < 0) {
-        if (data.meReach != Reach::kMissing) refused.push_back(Refusal(data));
-        return;
-    }
+// The folders under `base` (opened, named `path`) that the game writes in, each told when it
+// fails, Data handed to `data` when the game may write in it. A folder missing holds nothing to
+// judge: the game makes it its user's alone.
+void CheckData(int base, const std::string& path, const std::vector<const char*>& leaves, Told& told, KXDescriptor* data) {
+    bool writable = false;
+    KXDescriptor folder(LookAt(base, "Data", path + "/Data", told, writable));
+    if (folder.Get() < 0) return;
     for (const char* leaf : leaves) {
-        OwnFolder sub;
-        const KXDescriptor opened(ReachFolder(folder.Get(), leaf, data.mstrPath + "/" + leaf, sub));
-        if (opened.Get() < 0 && sub.meReach != Reach::kMissing) refused.push_back(Refusal(sub));
+        bool fine = false;
+        const KXDescriptor opened(LookAt(folder.Get(), leaf, path + "/Data/" + leaf, told, fine));
     }
+    if (writable && data != nullptr) data->Reset(folder.Release());
 }
+
+// A start folder nobody but root or the user may write in, sticky or not.
+Reach JudgeStart(int descriptor, const struct stat& status) { return KXOwnFolders::JudgeWay(descriptor, status, false); }
+Reach JudgeOwn(int descriptor, const struct stat& status) { return KXOwnFolders::Judge(descriptor, status); }
 
 }  // namespace
 
-std::vector<std::string> GameFolders::Check(const std::string& gameFolder) {
-    std::vector<std::string> refused;
+std::vector<std::string> GameFolders::Check(const std::string& gameFolder, Opened* opened) {
+    Told told;
     char where[PATH_MAX];
     const std::string start = getcwd(where, sizeof where) != nullptr ? where : ".";
-    const KXDescriptor startFolder(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    const KXDescriptor game(open(gameFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    struct stat started {};
-    struct stat own {};
-    const bool same = startFolder.Get() >= 0 && game.Get() >= 0 && fstat(startFolder.Get(), &started) == 0 &&
-                      fstat(game.Get(), &own) == 0 && started.st_dev == own.st_dev && started.st_ino == own.st_ino;
+    OwnFolder started;
+    OwnFolder own;
+    const KXDescriptor startFolder(WalkFromRoot(start, told, started, JudgeStart));
+    KXDescriptor game(WalkFromRoot(gameFolder, told, own, JudgeOwn));
+    struct stat startStatus {};
+    struct stat gameStatus {};
+    const bool same = startFolder.Get() >= 0 && game.Get() >= 0 && fstat(startFolder.Get(), &startStatus) == 0 &&
+                      fstat(game.Get(), &gameStatus) == 0 && startStatus.st_dev == gameStatus.st_dev &&
+                      startStatus.st_ino == gameStatus.st_ino;
     if (!same) {
         // The logs and crash files lie where the program is started from, which may be anybody's
         // (a shared temporary folder): the game is started from its own folder.
-        const OwnFolder folder = JudgeOpened(startFolder.Get(), start);
-        if (!folder.IsWritable())
-            refused.push_back(Refusal(folder, "start the game from its own folder: cd " + KXOwnFolders::CommandPath(gameFolder)));
+        if (!started.IsWritable())
+            told.mvecLines.push_back(Refusal(started, "start the game from its own folder: cd " + KXOwnFolders::CommandPath(gameFolder)));
         // Its release log, only where it holds Data/Configuration.
         struct stat configuration;
-        if (folder.IsWritable() && fstatat(startFolder.Get(), "Data/Configuration", &configuration, 0) == 0 &&
+        if (startFolder.Get() >= 0 && fstatat(startFolder.Get(), "Data/Configuration", &configuration, 0) == 0 &&
             S_ISDIR(configuration.st_mode))
-            CheckData(startFolder.Get(), start, {"Configuration"}, refused);
+            CheckData(startFolder.Get(), start, {"Configuration"}, told, nullptr);
     }
-    const OwnFolder folder = JudgeOpened(game.Get(), gameFolder);
-    if (!folder.IsWritable()) {
-        refused.push_back(Refusal(folder));
-        return refused;
-    }
-    CheckData(game.Get(), gameFolder, {"Configuration", "Savegame"}, refused);
-    return refused;
+    if (!own.IsWritable()) told.mvecLines.push_back(Refusal(own));
+    // What lies under a folder that fails is looked at too: one round of commands mends it all.
+    if (game.Get() >= 0) CheckData(game.Get(), gameFolder, {"Configuration", "Savegame"}, told, opened ? &opened->mData : nullptr);
+    if (opened != nullptr) opened->mGame.Reset(game.Release());
+    return told.mvecLines;
 }

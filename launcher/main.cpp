@@ -18,6 +18,7 @@
 #include "launcher/VLLauncher.h"
 #include "orrinvale/pathfinding/VLPathFinder.h"
 #include "zozorev/core/KXError.h"
+#include "zozorev/core/KXOwnFolders.h"
 #include "zozorev/render/KXVectorUnit.h"
 
 namespace {
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
     // The game plays only in folders that are the user's alone: one that is not is told, with what
     // mends it, before anything is written (no log, no lock, no crash file).
     const std::string folder = ProgramFolder();
-    const std::vector<std::string> refused = GameFolders::Check(folder);
+    GameFolders::Opened opened;
+    const std::vector<std::string> refused = GameFolders::Check(folder, &opened);
     if (!refused.empty()) {
         for (const std::string& line : refused) std::fprintf(stderr, "%s\n", OneLine(line).c_str());
         return VLLauncher::kExitFolders;
@@ -63,8 +65,10 @@ int main(int argc, char** argv) {
         HDU::DebugPrintf("%s", line.c_str());
         return VLLauncher::kExitUsage;
     }
-    // Left as it is when it cannot be changed.
-    if (chdir(folder.c_str()) != 0) std::fprintf(stderr, "The game cannot move to its folder %s.\n", folder.c_str());
+    // Into the game folder the door judged, never by its path again (left as it is when it cannot
+    // be changed); the save folder is reached from the Data it judged.
+    if (fchdir(opened.mGame.Get()) != 0) std::fprintf(stderr, "The game cannot move to its folder %s.\n", folder.c_str());
+    KXOwnFolders::SetParent("Data", opened.mData.Get());
     std::vector<char*> arguments;
     for (int i = 0; i < argc; ++i) {
         if (i > 0 && argv[i] != nullptr && std::strncmp(argv[i], "-psn", 4) == 0) continue;

@@ -1,7 +1,7 @@
 // The folders the game writes in, checked at the start: each the user's alone, reached with no link
 // or through his own link straight to a folder of his alone; a folder missing is left to be made;
-// a folder that fails is told in one line with what mends it, and nothing below a folder refused is
-// judged through it.
+// a folder that fails is told in one line with what mends it, and the folders below one refused
+// are looked at and told too.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -60,18 +60,20 @@ TEST(GameFolders, EachFolderTheGameWritesInIsTheUsersAloneOrToldWithWhatMendsIt)
              std::ofstream(g / "Data/Configuration") << "x";
          },
          {"%g/Data/Configuration|is no folder|put a folder of yours in its place"}},
-        {"Data every user may write in: nothing below it judged through it",
+        {"Data every user may write in: what lies below it told too",
          [](const fs::path& g, const fs::path&) {
              fs::permissions(g / "Data", fs::perms::all);
              fs::permissions(g / "Data/Savegame", fs::perms::all);
          },
-         {"%g/Data|is a folder other users may write in|make it yours alone: chmod go-w '%g/Data'"}},
-        {"the game folder every user may write in: nothing below it judged",
+         {"%g/Data|is a folder other users may write in|make it yours alone: chmod go-w '%g/Data'",
+          "%g/Data/Savegame|is a folder other users may write in|make it yours alone: chmod go-w '%g/Data/Savegame'"}},
+        {"the game folder every user may write in: what lies below it told too",
          [](const fs::path& g, const fs::path&) {
              fs::permissions(g, fs::perms::all);
              fs::permissions(g / "Data/Savegame", fs::perms::all);
          },
-         {"%g|is a folder other users may write in|make it yours alone: chmod go-w '%g'"}},
+         {"%g|is a folder other users may write in|make it yours alone: chmod go-w '%g'",
+          "%g/Data/Savegame|is a folder other users may write in|make it yours alone: chmod go-w '%g/Data/Savegame'"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mpCase);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <deque>
 
 #include "zozorev/core/KXDescriptor.h"
 #include "zozorev/core/KXFileReplacement.h"
@@ -26,6 +27,16 @@ using Reached = KXOwnFolders::Reached;
 std::string gTop;
 int gTopFolder = -1;
 KXOwnFolders::OwnSubfolders gOwn;
+// The folder the save folder lies in, when the caller gave it (else opened by its path at each
+// opening); and a folder as the caller judged it, by the path the game names it.
+KXDescriptor gTopParent;
+std::string gParentPath;
+KXDescriptor gParentFolder;
+// The save folder as judged at its last use, when the game may not act in it.
+bool gTopHeld = false;
+KXOwnFolders::OwnFolder gTopHeldAs;
+// The links a walk follows at most, as the system's own lookup.
+constexpr int kWayLinks = 40;
 // A player's folder reached through a link whose sets this run has finished: its leaf, and the
 // folder the link led to then.
 struct FinishedLink {
@@ -75,59 +86,49 @@ bool IsGroupHisAlone(gid_t gid) {
     return alone;
 }
 
-// The folder a link's text names, from the folder `parent` the link lies in, every step opened
-// without following a link (an absolute text from the root, ".." the folder above as the system
-// has it); the last opened for reading, the others only to go through.
-Reached OpenTarget(int parent, const std::string& text) {
-    Reached reached;
-    reached.meReach = Reach::kLinked;
-    reached.mstrTarget = text;
-    KXDescriptor at(text[0] == '/' ? open("/", O_PATH | O_DIRECTORY | O_CLOEXEC) : openat(parent, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    std::vector<std::string> steps;
-    for (size_t start = 0; start <= text.size();) {
-        const size_t slash = std::min(text.find('/', start), text.size());
-        const std::string step = text.substr(start, slash - start);
-        if (!step.empty() && step != ".") steps.push_back(step);
-        start = slash + 1;
-    }
-    // A text with no step names the folder it starts from.
-    if (steps.empty()) steps.push_back(".");
-    for (size_t i = 0; i < steps.size() && at.Get() >= 0; ++i) {
-        const bool last = i + 1 == steps.size();
-        const int next = openat(at.Get(), steps[i].c_str(), (last ? O_RDONLY : O_PATH) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next >= 0) {
-            at.Reset(next);
-            continue;
-        }
-        const int error = errno;
-        struct stat status;
-        if (fstatat(at.Get(), steps[i].c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
-            if (S_ISLNK(status.st_mode)) {
-                reached.meReach = Reach::kThroughLink;
-                return reached;
-            }
-            if (last && !S_ISDIR(status.st_mode)) {
-                reached.meReach = Reach::kNoFolder;
-                return reached;
-            }
-        }
-        reached.meReach = Reach::kUnreachable;
-        reached.miError = error;
-        return reached;
-    }
+Reached LookInto(int parent, const std::string& leaf, bool bFollow);
+
+// A folder named from the root with one more step.
+std::string WayJoined(const std::string& folder, const std::string& leaf) { return folder == "/" ? "/" + leaf : folder + "/" + leaf; }
+
+// The folder above a folder named from the root.
+std::string WayAbove(const std::string& folder) {
+    const size_t slash = folder.rfind('/');
+    return slash == std::string::npos || slash == 0 ? "/" : folder.substr(0, slash);
+}
+
+// An opened folder's name from the root, for words alone: nothing is ever opened by it.
+std::string FolderNameOf(int descriptor) {
+    char name[PATH_MAX];
+    const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
+    const ssize_t length = readlink(link.c_str(), name, sizeof name);
+    return length > 0 && static_cast<size_t>(length) < sizeof name ? std::string(name, static_cast<size_t>(length)) : ".";
+}
+
+// How a folder named `path` was reached, as told to the player.
+KXOwnFolders::OwnFolder TellReached(const std::string& path, const Reached& reached) {
+    KXOwnFolders::OwnFolder told;
+    told.mstrPath = path;
+    told.meReach = reached.meReach;
+    told.miError = reached.miError;
+    told.mstrTarget = reached.mstrTarget;
+    told.mstrWay = reached.mstrWay;
+    told.mbWayYours = reached.mbWayYours;
+    return told;
+}
+
+void AddWayFault(std::vector<KXOwnFolders::WayFault>& faults, const std::string& path, Reach reach, bool yours) {
+    for (const auto& fault : faults)
+        if (fault.mstrPath == path) return;
+    faults.push_back({path, reach, yours});
+}
+
+// The opened folder `folder`, named `name`, judged as a folder on the way.
+void JudgeOnWay(int folder, const std::string& name, std::vector<KXOwnFolders::WayFault>& faults) {
     struct stat status;
-    if (at.Get() < 0 || fstat(at.Get(), &status) != 0) {
-        reached.meReach = Reach::kUnreachable;
-        reached.miError = errno;
-        return reached;
-    }
-    const Reach judged = KXOwnFolders::Judge(status);
-    if (judged != Reach::kPlain) {
-        reached.meReach = judged;
-    } else {
-        reached.miDescriptor = at.Release();
-    }
-    return reached;
+    if (fstat(folder, &status) != 0) return;
+    const Reach judged = KXOwnFolders::JudgeWay(folder, status, true);
+    if (judged != Reach::kPlain) AddWayFault(faults, name, judged, status.st_uid == geteuid());
 }
 
 // Where a path lies: outside the save folder, at its top, in a player's folder, or anywhere else
@@ -160,6 +161,11 @@ int ReachOwn(const std::string& leaf, KXOwnFolders::OwnFolder& own) {
     own.mstrPath = gTop + "/" + leaf;
     // Opening the save folder again forgets the links finished in the one removed.
     const int top = KXOwnFolders::OpenTop();
+    if (top < 0 && gTopHeld) {
+        // The save folder itself held: so is every player's folder in it.
+        own = gTopHeldAs;
+        return -1;
+    }
     const auto finished = std::find_if(gFinishedLinks.begin(), gFinishedLinks.end(),
                                        [&](const FinishedLink& link) { return link.mstrLeaf == leaf; });
     Reached reached;
@@ -204,10 +210,25 @@ void KXOwnFolders::SetOwnSubfolders(const std::string& top, const OwnSubfolders&
         if (gTopFolder >= 0) close(gTopFolder);
         gTopFolder = -1;
         gTop = folder;
+        gTopParent.Reset();
+        gTopHeld = false;
         gFinishedLinks.clear();
     }
     gOwn = gTop.empty() ? OwnSubfolders() : own;
     OpenTop();
+}
+
+void KXOwnFolders::SetOwnSubfolders(int parent, const std::string& top, const OwnSubfolders& own) {
+    SetOwnSubfolders(top, own);
+    if (gTop.empty() || gTopParent.Get() >= 0) return;
+    gTopParent.Reset(fcntl(parent, F_DUPFD_CLOEXEC, 0));
+    OpenTop();
+}
+
+void KXOwnFolders::SetParent(const std::string& path, int descriptor) {
+    gParentPath = FolderSlashed(path);
+    while (gParentPath.size() > 1 && gParentPath.back() == '/') gParentPath.pop_back();
+    gParentFolder.Reset(descriptor >= 0 ? fcntl(descriptor, F_DUPFD_CLOEXEC, 0) : -1);
 }
 
 int KXOwnFolders::OpenTop() {
@@ -218,23 +239,78 @@ int KXOwnFolders::OpenTop() {
         gTopFolder = -1;
         gFinishedLinks.clear();
     }
-    if (gTopFolder >= 0) return gTopFolder;
     if (gTop.empty()) {
         errno = ENOENT;
         return -1;
     }
-    gTopFolder = open(gTop.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (gTopFolder < 0) {
+        // Reached from the folder it lies in, as a player's folder is, and judged so.
+        const size_t slash = gTop.rfind('/');
+        const std::string above = slash == std::string::npos ? "." : slash == 0 ? "/" : gTop.substr(0, slash);
+        const std::string leaf = slash == std::string::npos ? gTop : gTop.substr(slash + 1);
+        KXDescriptor opened;
+        int parent = gTopParent.Get();
+        if (parent < 0 && above == gParentPath) parent = gParentFolder.Get();
+        if (parent < 0) {
+            opened.Reset(open(above.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            parent = opened.Get();
+        }
+        if (parent < 0) return -1;
+        const Reached reached = LookAtSubfolder(parent, leaf);
+        if (reached.miDescriptor < 0) {
+            gTopHeld = reached.meReach != Reach::kMissing && reached.meReach != Reach::kUnreachable;
+            if (gTopHeld) gTopHeldAs = TellReached(gTop, reached);
+            errno = gTopHeld ? EPERM : reached.miError != 0 ? reached.miError : ENOENT;
+            return -1;
+        }
+        if (reached.meReach != Reach::kPlain && reached.meReach != Reach::kLinked) {
+            // Not kept: it is opened and judged anew, its way with it, at its next use.
+            close(reached.miDescriptor);
+            gTopHeld = true;
+            gTopHeldAs = TellReached(gTop, reached);
+            errno = EPERM;
+            return -1;
+        }
+        gTopFolder = reached.miDescriptor;
+    } else if (fstat(gTopFolder, &status) == 0) {
+        // Judged at each use: a folder made others' since is written in no more.
+        const Reach judged = Judge(gTopFolder, status);
+        gTopHeld = judged != Reach::kPlain;
+        if (gTopHeld) {
+            gTopHeldAs = OwnFolder();
+            gTopHeldAs.mstrPath = gTop;
+            gTopHeldAs.meReach = judged;
+            errno = EPERM;
+            return -1;
+        }
+        return gTopFolder;
+    }
+    gTopHeld = false;
     return gTopFolder;
 }
 
 KXOwnFolders::Reached KXOwnFolders::ReachSubfolder(int parent, const std::string& leaf, bool bFollow) {
+    Reached reached = LookInto(parent, leaf, bFollow);
+    if (reached.miDescriptor >= 0 && reached.meReach != Reach::kPlain && reached.meReach != Reach::kLinked) {
+        close(reached.miDescriptor);
+        reached.miDescriptor = -1;
+    }
+    return reached;
+}
+
+KXOwnFolders::Reached KXOwnFolders::LookAtSubfolder(int parent, const std::string& leaf) { return LookInto(parent, leaf, true); }
+
+namespace {
+
+Reached LookInto(int parent, const std::string& leaf, bool bFollow) {
     Reached reached;
     reached.miDescriptor = openat(parent, leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (reached.miDescriptor >= 0) {
         struct stat status;
-        reached.meReach = fstat(reached.miDescriptor, &status) == 0 ? KXOwnFolders::Judge(status) : Reach::kUnreachable;
-        if (reached.meReach == Reach::kUnreachable) reached.miError = errno;
-        if (reached.meReach != Reach::kPlain) {
+        reached.meReach =
+            fstat(reached.miDescriptor, &status) == 0 ? KXOwnFolders::Judge(reached.miDescriptor, status) : Reach::kUnreachable;
+        if (reached.meReach == Reach::kUnreachable) {
+            reached.miError = errno;
             close(reached.miDescriptor);
             reached.miDescriptor = -1;
         }
@@ -272,7 +348,101 @@ KXOwnFolders::Reached KXOwnFolders::ReachSubfolder(int parent, const std::string
         reached.miError = length < 0 ? errno : ENAMETOOLONG;
         return reached;
     }
-    return OpenTarget(parent, std::string(text, static_cast<size_t>(length)));
+    reached.mstrTarget.assign(text, static_cast<size_t>(length));
+    const KXOwnFolders::Walked walked = KXOwnFolders::Walk(parent, FolderNameOf(parent), reached.mstrTarget);
+    reached.mvecWay = walked.mvecFaults;
+    reached.miDescriptor = walked.miDescriptor;
+    reached.meReach = walked.meReach;
+    reached.miError = walked.miError;
+    if (reached.miDescriptor >= 0) {
+        if (fstat(reached.miDescriptor, &status) != 0) {
+            reached.meReach = Reach::kUnreachable;
+            reached.miError = errno;
+            close(reached.miDescriptor);
+            reached.miDescriptor = -1;
+            return reached;
+        }
+        // The folder's own fault first, then the first on its way.
+        reached.meReach = KXOwnFolders::Judge(reached.miDescriptor, status);
+        if (reached.meReach == Reach::kPlain) reached.meReach = reached.mvecWay.empty() ? Reach::kLinked : Reach::kThroughLink;
+    }
+    if (reached.meReach == Reach::kThroughLink || reached.meReach == Reach::kOthersLink) {
+        reached.meReach = reached.mvecWay.front().meReach;
+        reached.mstrWay = reached.mvecWay.front().mstrPath;
+        reached.mbWayYours = reached.mvecWay.front().mbYours;
+    }
+    return reached;
+}
+
+}  // namespace
+
+KXOwnFolders::Walked KXOwnFolders::Walk(int from, const std::string& fromName, const std::string& text) {
+    Walked walked;
+    std::deque<std::string> steps;
+    // The steps of a text put before those left, from the root for an absolute one.
+    KXDescriptor at;
+    const auto take = [&](const std::string& named) {
+        std::vector<std::string> taken;
+        for (size_t start = 0; start <= named.size();) {
+            const size_t slash = std::min(named.find('/', start), named.size());
+            const std::string step = named.substr(start, slash - start);
+            if (!step.empty() && step != ".") taken.push_back(step);
+            start = slash + 1;
+        }
+        steps.insert(steps.begin(), taken.begin(), taken.end());
+        if (named.empty() || named[0] != '/') return;
+        at.Reset(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        walked.mstrName = "/";
+        if (!steps.empty() && at.Get() >= 0) JudgeOnWay(at.Get(), "/", walked.mvecFaults);
+    };
+    const auto fail = [&](Reach reach, int error) {
+        walked.meReach = reach;
+        walked.miError = error;
+        return std::move(walked);
+    };
+    if (text.empty() || text[0] != '/') {
+        at.Reset(openat(from, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        walked.mstrName = fromName;
+    }
+    take(text);
+    int links = 0;
+    while (at.Get() >= 0 && !steps.empty()) {
+        const std::string step = steps.front();
+        steps.pop_front();
+        const bool last = steps.empty();
+        if (step == "..") {
+            at.Reset(openat(at.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            walked.mstrName = WayAbove(walked.mstrName);
+            if (!last && at.Get() >= 0) JudgeOnWay(at.Get(), walked.mstrName, walked.mvecFaults);
+            continue;
+        }
+        KXDescriptor next(openat(at.Get(), step.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat status;
+        if (next.Get() < 0 || fstat(next.Get(), &status) != 0) return fail(Reach::kUnreachable, errno);
+        const std::string name = WayJoined(walked.mstrName, step);
+        if (S_ISDIR(status.st_mode)) {
+            at.Reset(next.Release());
+            walked.mstrName = name;
+            if (!last) JudgeOnWay(at.Get(), name, walked.mvecFaults);
+            continue;
+        }
+        if (!S_ISLNK(status.st_mode)) return fail(last ? Reach::kNoFolder : Reach::kUnreachable, ENOTDIR);
+        // A link nobody but root and this user may have made is followed, its text walked from
+        // the folder it lies in; anybody else's is not.
+        if (status.st_uid != 0 && status.st_uid != geteuid()) {
+            AddWayFault(walked.mvecFaults, name, Reach::kOthersLink, false);
+            return fail(Reach::kOthersLink, 0);
+        }
+        if (++links > kWayLinks) return fail(Reach::kUnreachable, ELOOP);
+        char target[PATH_MAX];
+        const ssize_t length = readlinkat(next.Get(), "", target, sizeof target);
+        if (length <= 0 || static_cast<size_t>(length) >= sizeof target) return fail(Reach::kUnreachable, length < 0 ? errno : ENAMETOOLONG);
+        take(std::string(target, static_cast<size_t>(length)));
+    }
+    if (at.Get() < 0) return fail(Reach::kUnreachable, errno);
+    walked.miDescriptor = openat(at.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (walked.miDescriptor < 0) return fail(Reach::kUnreachable, errno);
+    return walked;
 }
 
 KXOwnFolders::OwnFolder KXOwnFolders::ReachOwnSubfolder(const std::string& leaf) {
@@ -283,7 +453,7 @@ KXOwnFolders::OwnFolder KXOwnFolders::ReachOwnSubfolder(const std::string& leaf)
 
 bool KXOwnFolders::FindHeldFolder(const std::string& path, OwnFolder& held) {
     const Place place(path);
-    if (!place.IsInside() || place.IsAtTop()) return false;
+    if (!place.IsInside() || (place.IsAtTop() && !place.IsTopHeld())) return false;
     held = place.GetOwnFolder();
     return !held.IsWritable();
 }
@@ -299,14 +469,42 @@ std::string KXOwnFolders::CommandPath(const std::string& path) {
         char folder[PATH_MAX];
         if (getcwd(folder, sizeof folder) != nullptr) full = std::string(folder) + (full.empty() ? "" : "/" + full);
     }
-    std::string quoted = "'";
-    for (const char c : full) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    // Plain quotes hold every byte as it is but a quote; a path with a quote or a control
+    // character, which a terminal does not show as it is, is written as $'...' reads it.
+    const auto control = [](unsigned char byte) { return byte < 0x20 || byte == 0x7f; };
+    const bool plain = std::none_of(full.begin(), full.end(), [&](char c) { return c == '\'' || control(static_cast<unsigned char>(c)); });
+    if (plain) return "'" + full + "'";
+    std::string quoted = "$'";
+    for (const char c : full) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '\t') {
+            quoted += "\\t";
+        } else if (c == '\n') {
+            quoted += "\\n";
+        } else if (c == '\\' || c == '\'') {
+            quoted += std::string("\\") + c;
+        } else if (control(byte)) {
+            static const char kDigits[] = "0123456789abcdef";
+            quoted += std::string("\\x") + kDigits[byte >> 4] + kDigits[byte & 15];
+        } else {
+            quoted += c;
+        }
+    }
     return quoted + "'";
 }
 
 std::string KXOwnFolders::UserName() {
     const passwd* const user = getpwuid(geteuid());
     return user != nullptr ? user->pw_name : std::to_string(geteuid());
+}
+
+KXOwnFolders::Reach KXOwnFolders::JudgeWay(int descriptor, const struct stat& status, bool bSticky) {
+    if (status.st_uid != 0 && status.st_uid != geteuid()) return Reach::kOthersFolder;
+    // Root's is judged as his: who else may write in it.
+    struct stat his = status;
+    his.st_uid = geteuid();
+    const Reach judged = Judge(descriptor, his);
+    return judged == Reach::kSharedFolder && bSticky && (status.st_mode & S_ISVTX) != 0 ? Reach::kPlain : judged;
 }
 
 KXOwnFolders::Reach KXOwnFolders::Judge(const struct stat& status) {
@@ -340,6 +538,8 @@ KXOwnFolders::Place::Place(const std::string& path) : mstrPath(FolderSlashed(pat
     if (own.empty()) {
         miFolder = OpenTop();
         if (miFolder < 0) miError = errno;
+        mbTopHeld = miFolder < 0 && gTopHeld;
+        if (mbTopHeld) mOwn = gTopHeldAs;
         return;
     }
     mbInOwn = true;
@@ -367,7 +567,7 @@ int KXOwnFolders::Place::TakeFolder() {
 }
 
 std::string KXOwnFolders::Place::Describe() const {
-    if (mbInOwn && !mOwn.IsWritable()) return mOwn.Describe();
+    if ((mbInOwn || mbTopHeld) && !mOwn.IsWritable()) return mOwn.Describe();
     if (mbRefused) return "'" + mstrPath + "' lies in the save folder outside the players' folders";
     return "'" + mstrPath + "' cannot be reached (" + std::strerror(miError) + ")";
 }
@@ -480,7 +680,14 @@ bool KXOwnFolders::Touch(const std::string& path, int& error) {
 bool KXOwnFolders::MakeFolder(const std::string& path, int& error) {
     const std::string slashed = FolderSlashed(path);
     if (!gTop.empty() && slashed == gTop) {
-        error = mkdir(gTop.c_str(), 0777) == 0 ? 0 : errno;
+        // Made in the folder it is reached from, never by its path.
+        const size_t slash = gTop.rfind('/');
+        const std::string above = slash == std::string::npos ? "." : slash == 0 ? "/" : gTop.substr(0, slash);
+        int parent = gTopParent.Get() >= 0 ? gTopParent.Get() : above == gParentPath ? gParentFolder.Get() : -1;
+        const KXDescriptor opened(parent < 0 ? open(above.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1);
+        if (parent < 0) parent = opened.Get();
+        const std::string leaf = slash == std::string::npos ? gTop : gTop.substr(slash + 1);
+        error = parent < 0 ? errno : mkdirat(parent, leaf.c_str(), 0777) == 0 ? 0 : errno;
         if (OpenTop() < 0 && error == 0) error = errno;
         return true;
     }
@@ -602,6 +809,12 @@ std::string KXOwnFolders::OwnFolder::Describe() const {
     const std::string target = "'" + mstrTarget + "'";
     // A folder in the player's folder's place, or a link that leads to it.
     const std::string folder = mstrTarget.empty() ? path + " is" : path + " leads to " + target + ",";
+    if (!mstrWay.empty() && !IsWritable()) {
+        const std::string way = (mstrTarget.empty() ? path + " lies in '" : path + " leads to " + target + " by way of '") + mstrWay + "', ";
+        return way + (meReach == Reach::kOthersLink ? "a link of another user's"
+                      : meReach == Reach::kOthersFolder ? "a folder of another user's"
+                                                        : "a folder other users may write in");
+    }
     switch (meReach) {
         case Reach::kPlain:
         case Reach::kMissing:
@@ -627,6 +840,10 @@ std::string KXOwnFolders::OwnFolder::Describe() const {
 std::string KXOwnFolders::OwnFolder::Mend() const {
     // chmod and chown follow a link to the folder it leads to; chown -h changes the link itself.
     const std::string path = KXOwnFolders::CommandPath(mstrPath);
+    if (!mstrWay.empty() && !IsWritable()) {
+        if (meReach == Reach::kSharedFolder && mbWayYours) return "make it yours alone: chmod go-w " + KXOwnFolders::CommandPath(mstrWay);
+        return mstrTarget.empty() ? "move the game into a folder of yours alone" : "make the link lead to a folder of yours alone";
+    }
     switch (meReach) {
         case Reach::kPlain:
         case Reach::kMissing:

@@ -8,17 +8,23 @@
 // never followed: a link, a FIFO, a device, a socket or a folder in a file's place is no file of
 // the game's.
 //
+// The save folder itself is reached from its parent folder (the descriptor the caller judged,
+// SetOwnSubfolders) as a player's folder is, and judged again at each use: one that is no longer
+// this user's alone is held as a player's folder is, nothing written there.
+//
 // A player's folder (an own folder: a subfolder the caller names as its own, SetOwnSubfolders'
 // test) is acted in only when it is this user's alone, reached with no link on the way, or
-// through a link of his own that leads straight to such a folder, no other link on its way (a
-// player's saves kept on another disk). That is decided on what is opened, never on a name looked
-// up again: the link is opened itself (never followed) to tell its owner and read where it leads,
-// each step of the way is opened without following a link, and the folder reached is the one
-// every file of it is read, written, renamed and removed through, by plain names, a link in it
-// never followed. A player's folder that fails (a folder others may write in or another user's,
-// a link of another user's, through another link or to no folder, a folder that cannot be
-// reached) is held: nothing is read, written or removed there (FindHeldFolder tells why, and what
-// the player can do), and nothing else waits for it.
+// through a link of his own whose way is safe (a player's saves kept on another disk): every
+// folder on the way root's or his and writable by nobody else (a sticky folder, as /tmp, passes
+// on to an entry of root's or his), every link on it root's or his, its own way judged in turn
+// (Walk). That is decided on what is opened, never on a name looked up again: the link is opened
+// itself (never followed) to tell its owner and read where it leads, each step of the way is
+// opened without following a link, and the folder reached is the one every file of it is read,
+// written, renamed and removed through, by plain names, a link in it never followed. A player's
+// folder that fails (a folder others may write in or another user's, a link of another user's,
+// one whose way is not safe or that leads to no folder, a folder that cannot be reached) is held:
+// nothing is read, written or removed there (FindHeldFolder tells why, and what the player can
+// do), and nothing else waits for it.
 //
 // A path outside the save folder is none of this: each operation below answers that it lies
 // outside, and the caller acts by the path as anywhere else. A path in the save folder that lies
@@ -56,6 +62,10 @@ public:
         Reach meReach = Reach::kPlain;
         // Why it cannot be reached (kUnreachable).
         int miError = 0;
+        // A folder or a link on its way (from the root) that fails, meReach telling how; empty
+        // when the fault is the folder's own. Whether that one is this user's (chmod mends it).
+        std::string mstrWay;
+        bool mbWayYours = false;
 
         bool IsWritable() const { return meReach == Reach::kPlain || meReach == Reach::kMissing || meReach == Reach::kLinked; }
         // In words, for a report: "'Data/Savegame/Profile_001' leads to '/media/disk/p1', a folder
@@ -72,8 +82,38 @@ public:
     // group that holds him alone, as the group of his own a system gives each user), else
     // kOthersFolder or kSharedFolder.
     static Reach Judge(const struct stat& status);
-    // A path as a shell command takes it whatever folder it is typed in: from the root, quoted.
+    static Reach Judge(int descriptor, const struct stat& status) { return (void)descriptor, Judge(status); }
+    // How an opened folder on the way to one the game writes in is safe: kPlain when it is root's
+    // or this user's and nobody else may write in it (as Judge), or others may but it is sticky
+    // (`bSticky`: an entry of root's or his in it stays his); else kOthersFolder or kSharedFolder.
+    static Reach JudgeWay(int descriptor, const struct stat& status, bool bSticky);
+    // A path as a shell command takes it whatever folder it is typed in: from the root, quoted,
+    // a control character or any other byte a shell would take apart written as $'...' takes it.
     static std::string CommandPath(const std::string& path);
+
+    // A fault on the way to a folder: the folder or link (named from the root), how it fails
+    // (kOthersFolder, kSharedFolder, kOthersLink), and whether it is this user's.
+    struct WayFault {
+        std::string mstrPath;
+        Reach meReach = Reach::kPlain;
+        bool mbYours = false;
+    };
+    // The folder `text` names, walked from the opened folder `from` (named `fromName` from the
+    // root; an absolute text from the root), each step opened without following a link from the
+    // step before. A folder on the way is judged by JudgeWay; a link, root's or this user's, is
+    // followed, its own way walked in turn (ELOOP past a cap); another user's link is not. The
+    // folder reached is judged by none of this (the caller does). `miDescriptor` is that folder
+    // (open for reading, the caller's to close) or -1, with meReach kUnreachable and miError,
+    // kNoFolder, or kOthersLink (the link in `mvecFaults`); `mstrName` it named from the root; the
+    // faults on the way, every one, in `mvecFaults` (the walk goes on past a folder that fails).
+    struct Walked {
+        int miDescriptor = -1;
+        Reach meReach = Reach::kPlain;
+        int miError = 0;
+        std::string mstrName;
+        std::vector<WayFault> mvecFaults;
+    };
+    static Walked Walk(int from, const std::string& fromName, const std::string& text);
     // This user's name, as chown takes it (his number when the system names him not).
     static std::string UserName();
 
@@ -83,11 +123,19 @@ public:
     // (else at its first use once it is, or when MakeFolder makes it) and kept open for the run:
     // set again with the same folder, it stays the folder first opened, unless that folder has been
     // removed meanwhile (nobody but who may write in its parent can), when the one made anew is
-    // opened. An empty `top` forgets it (nothing is then the save folder's).
+    // opened. An empty `top` forgets it (nothing is then the save folder's). It is reached from the
+    // folder it lies in, `parent` (a descriptor the module copies, or the one SetParent gave for
+    // that folder, else opened by its path), as a player's folder is, and judged so each time it
+    // is opened anew.
     static void SetOwnSubfolders(const std::string& top, const OwnSubfolders& own);
+    static void SetOwnSubfolders(int parent, const std::string& top, const OwnSubfolders& own);
+    // The folder `path` (as the game names it) as the caller judged it: a save folder set in it is
+    // reached from `descriptor` (copied), never by that path. A negative descriptor forgets it.
+    static void SetParent(const std::string& path, int descriptor);
     static const std::string& GetTop();
     // The save folder's descriptor (the module's own: the caller never closes it), opened now if
-    // it was not yet; -1 with errno when there is no save folder or it cannot be opened.
+    // it was not yet; -1 with errno when there is no save folder or it cannot be opened, EPERM
+    // when it is no longer this user's alone (judged at each call; FindHeldFolder tells why).
     static int OpenTop();
 
     // A subfolder reached from its opened parent: its descriptor (open for reading) when it may be
@@ -97,11 +145,19 @@ public:
         Reach meReach = Reach::kPlain;
         int miError = 0;
         std::string mstrTarget;
+        // The faults on the way of a link followed (Walk); the first is told as the reason when
+        // the folder itself passes (its path and whether it is this user's).
+        std::vector<WayFault> mvecWay;
+        std::string mstrWay;
+        bool mbWayYours = false;
     };
     // The subfolder `leaf` of the opened folder `parent`: opened without following a link, and
     // taken only when it is this user's and nobody else may write in it; or, when it is a link and
     // `bFollow` allows it, the folder it leads to, followed only as told above.
     static Reached ReachSubfolder(int parent, const std::string& leaf, bool bFollow);
+    // As ReachSubfolder, but the folder reached kept open whatever its judgement (to look inside
+    // it, writing nothing): `miDescriptor` the caller's to close, -1 only when it is not reached.
+    static Reached LookAtSubfolder(int parent, const std::string& leaf);
 
     // How the player's folder `leaf` is reached now. One that is a link followed has its sets put
     // in place and its unfinished files cleared first, when the run has not done so for that
@@ -140,6 +196,8 @@ public:
         int GetError() const { return miError; }
         // Whether it lies at the top of the save folder (a player's folder itself included).
         bool IsAtTop() const { return !mbInOwn && !mbRefused; }
+        // Whether the save folder itself is held (GetOwnFolder tells it then).
+        bool IsTopHeld() const { return mbTopHeld; }
         // The player's folder it lies in, as reached now (for a file of a player's folder).
         const OwnFolder& GetOwnFolder() const { return mOwn; }
         // Why the game may not act there, in words for a report.
@@ -150,6 +208,7 @@ public:
         bool mbInOwn = false;
         // In the save folder, neither at its top nor in a player's folder.
         bool mbRefused = false;
+        bool mbTopHeld = false;
         int miFolder = -1;
         bool mbOwnsFolder = false;
         int miError = 0;

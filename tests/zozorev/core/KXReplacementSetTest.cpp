@@ -748,8 +748,7 @@ TEST_F(KXReplacementSetTest, APlayersLinkedFolderIsFollowedOnlyWhenItIsHisAlone)
          "'Saves/P3' leads to '../Elsewhere/P3', a folder other users may write in"},
         {"a sticky folder every user may write in", fs::perms::all | fs::perms::sticky_bit, Way::kNothing,
          Reach::kSharedFolder, nullptr},
-        {"through another link", mine, Way::kChain, Reach::kThroughLink,
-         "'Saves/P3' leads to '../Chain/P3' through another link"},
+        {"through another link of his", mine, Way::kChain, Reach::kLinked, ""},
         {"nowhere", mine, Way::kNowhere, Reach::kUnreachable,
          "'Saves/P3' leads to '../Elsewhere/P3', which cannot be reached (No such file or directory)"},
         {"in his place, every user may write in it", mine | fs::perms::others_write, Way::kPlain, Reach::kSharedFolder,
@@ -760,7 +759,7 @@ TEST_F(KXReplacementSetTest, APlayersLinkedFolderIsFollowedOnlyWhenItIsHisAlone)
         rows.push_back({"another user's folder", mine, Way::kOthersFolder, Reach::kOthersFolder,
                         "'Saves/P3' leads to '../Elsewhere/P3', a folder of another user's"});
         rows.push_back({"another user's link", mine, Way::kOthersLink, Reach::kOthersLink, "'Saves/P3' is a link of another user's"});
-        rows.push_back({"through another user's link", mine, Way::kOthersChain, Reach::kThroughLink, nullptr});
+        rows.push_back({"through another user's link", mine, Way::kOthersChain, Reach::kOthersLink, nullptr});
         rows.push_back({"another user's folder in his place", fs::perms::all, Way::kPlainOthers, Reach::kOthersFolder,
                         "'Saves/P3' is a folder of another user's"});
         if (zrtest::AreGroupsAsTaken()) {
@@ -908,8 +907,8 @@ TEST_F(KXReplacementSetTest, APlayersLinkedFolderIsFollowedOnlyWhenItIsHisAlone)
 }
 
 // Another program exchanges, again and again while starts and writes run, the player's own link
-// with a link that must never be followed (through another link; another user's link, where the
-// tests may give it away), both leading to folders of the player's that hold a record and
+// with a link that must never be followed (through a folder others may write in; another user's
+// link, where the tests may give it away), both leading to folders of the player's that hold a record and
 // unfinished files: the starts act, and the writes write, in the player's linked folder alone, never
 // in the folder behind the other link.
 TEST_F(KXReplacementSetTest, ALinkExchangedDuringTheStartNeverLeadsItElsewhere) {
@@ -921,7 +920,7 @@ TEST_F(KXReplacementSetTest, ALinkExchangedDuringTheStartNeverLeadsItElsewhere) 
     std::vector<bool> othersLinks = {false};
     if (geteuid() == 0) othersLinks.push_back(true);
     for (const bool othersLink : othersLinks) {
-        SCOPED_TRACE(othersLink ? "another user's link" : "a link through another link");
+        SCOPED_TRACE(othersLink ? "another user's link" : "a link through a folder others may write in");
         PutBack(Old());
         fs::remove_all("Elsewhere");
         fs::remove_all("Private");
@@ -939,6 +938,7 @@ TEST_F(KXReplacementSetTest, ALinkExchangedDuringTheStartNeverLeadsItElsewhere) 
             ASSERT_EQ(lchown("Saves/Decoy", 65534, 65534), 0);
         } else {
             fs::create_directories("Chain");
+            fs::permissions("Chain", fs::perms::all);
             fs::create_directory_symlink("../Private", "Chain/Private");
             fs::create_directory_symlink("../Chain/Private", "Saves/Decoy");
         }
@@ -974,7 +974,7 @@ TEST_F(KXReplacementSetTest, ALinkExchangedDuringTheStartNeverLeadsItElsewhere) 
 // A record found in a player's folder that is a link the start follows acts in that folder only,
 // as a record of the save folder does in it: whatever it names outside (by "..", an absolute
 // path, a link inside the folder to a folder or a file elsewhere) refuses it, nothing touched; a
-// link to that same folder under another player's name (a link through a link) is not followed.
+// link of his to that same folder under another player's name (a link through his link) leads there too.
 TEST_F(KXReplacementSetTest, ARecordInALinkedPlayersFolderTouchesNothingOutsideIt) {
     const auto own = [](const std::string& leaf) { return leaf == "P3" || leaf == "P4"; };
     const auto record = [](const std::string& path, const std::string& text) {
@@ -1015,9 +1015,9 @@ TEST_F(KXReplacementSetTest, ARecordInALinkedPlayersFolderTouchesNothingOutsideI
         KXOwnFolders::SetOwnSubfolders("Saves", own);
         KXReplacementSet::ForgetUnfinished();
         KXFileReplacement::ClearTemporaries("Saves", true);
-        EXPECT_EQ(KXOwnFolders::ReachOwnSubfolder("P4").meReach, KXOwnFolders::Reach::kThroughLink);
         EXPECT_EQ(KXOwnFolders::ReachOwnSubfolder("P3").meReach, KXOwnFolders::Reach::kLinked);
         EXPECT_EQ(KXOwnFolders::ReachOwnSubfolder("P3").meReach, KXOwnFolders::Reach::kLinked);
+        EXPECT_EQ(KXOwnFolders::ReachOwnSubfolder("P4").meReach, KXOwnFolders::Reach::kLinked);
         EXPECT_EQ(zrtest::FilesAndLinks("Outside"), beside);
         expected.erase("Elsewhere/P3/.mine.commit");
         const std::vector<std::string> messages = reports.Messages();
