@@ -331,6 +331,7 @@ std::wstring VLSaveGame::HeldFolderWords(const KXOwnFolders::OwnFolder& held) {
     const auto fill = [](uint32_t text, std::initializer_list<std::string> words) {
         return Toolbox::FillWords(Toolbox::GetMenuText(text), words);
     };
+    if (!held.mstrWay.empty() && !held.IsWritable()) return fill(kWayFolderText, {path, target, held.mstrWay});
     switch (held.meReach) {
         case Reach::kUnreachable:
             return target.empty() ? fill(kFolderNotOpenedText, {path, std::strerror(held.miError), command})

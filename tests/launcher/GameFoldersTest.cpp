@@ -119,4 +119,46 @@ TEST(GameFolders, EachFolderTheGameWritesInIsTheUsersAloneOrToldWithWhatMendsIt)
     fs::current_path(home);
 }
 
+// The way from the root to the game folder: a folder above it that others may write in is told
+// with its own command when it is the user's, with the way out when it is another user's; a
+// sticky one passes; what the door judged is handed on, the game folder and its Data.
+TEST(GameFolders, TheFoldersAboveTheGameAreJudgedFromTheRoot) {
+    KXFileReplacement::ResetStatics();
+    const fs::path home = fs::current_path();
+    const fs::path above = home / "above";
+    const fs::path game = above / "game";
+    for (const fs::path& folder : {game / "Data/Savegame", game / "Data/Configuration"}) fs::create_directories(folder);
+    const std::string start = "The game plays only in folders that are yours alone: '" + game.string() + "' lies in '" + above.string() + "', ";
+    struct Row {
+        const char* mpCase;
+        fs::perms mPermissions;
+        uid_t mOwner;
+        std::vector<std::string> mvecLines;
+    };
+    std::vector<Row> rows = {
+        {"his own, others may write in it", fs::perms::all, geteuid(),
+         {start + "a folder other users may write in; make it yours alone: chmod go-w '" + above.string() + "'."}},
+        {"sticky, others may write in it", fs::perms::all | fs::perms::sticky_bit, geteuid(), {}},
+    };
+    if (geteuid() == 0)
+        rows.push_back({"another user's", kMine, 65534, {start + "a folder of another user's; move the game into a folder of yours alone."}});
+    fs::current_path(game);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mpCase);
+        fs::permissions(above, row.mPermissions);
+        ASSERT_EQ(chown(above.c_str(), row.mOwner, static_cast<gid_t>(-1)), 0);
+        GameFolders::Opened opened;
+        EXPECT_EQ(GameFolders::Check(game.string(), &opened), row.mvecLines);
+        struct stat handed;
+        struct stat data;
+        ASSERT_EQ(fstat(opened.mData.Get(), &handed), 0);
+        ASSERT_EQ(stat((game / "Data").c_str(), &data), 0);
+        EXPECT_EQ(handed.st_ino, data.st_ino);
+        ASSERT_EQ(fstat(opened.mGame.Get(), &handed), 0);
+        ASSERT_EQ(stat(game.c_str(), &data), 0);
+        EXPECT_EQ(handed.st_ino, data.st_ino);
+    }
+    fs::current_path(home);
+}
+
 }  // namespace

@@ -430,4 +430,5 @@ void KXFileReplacement::ResetStatics() {
     KXFileLock::SetRefusal(0);
     KXReplacementSet::ForgetUnfinished();
     KXOwnFolders::SetOwnSubfolders(std::string(), nullptr);
+    KXOwnFolders::SetParent(std::string(), -1);
 }

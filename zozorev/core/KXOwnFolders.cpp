@@ -180,6 +180,8 @@ int ReachOwn(const std::string& leaf, KXOwnFolders::OwnFolder& own) {
     own.meReach = reached.meReach;
     own.miError = reached.miError;
     own.mstrTarget = reached.mstrTarget;
+    own.mstrWay = reached.mstrWay;
+    own.mbWayYours = reached.mbWayYours;
     struct stat status;
     if (folder.Get() >= 0 && fstat(folder.Get(), &status) != 0) {
         own.meReach = Reach::kUnreachable;

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -31,6 +32,7 @@ namespace ownfolders {
 
 namespace fs = std::filesystem;
 using Reach = KXOwnFolders::Reach;
+using OwnFolder = KXOwnFolders::OwnFolder;
 using Bytes = std::vector<uint8_t>;
 
 const Bytes kSave = {'s', 'a', 'v', 'e'};
@@ -337,6 +339,149 @@ TEST_F(KXOwnFoldersTest, TheSaveFolderRemovedUnderLinkedPlayersIsMadeAnewAndSave
     EXPECT_EQ(zrtest::ReadBytes("Saves/P1/QuickSave"), kNew);
     EXPECT_EQ(zrtest::ReadBytes("Disk/P1/Save"), kSave);
     EXPECT_FALSE(fs::exists("Disk/P1/QuickSave"));
+}
+
+// The way to a player's folder that is his own link (Saves/P1 -> <root>/Way/...): every folder on
+// it root's or his and writable by nobody else (a sticky one passes on to an entry of root's or
+// his), every link on it root's or his, followed with its own way; anything else holds the folder,
+// named with the folder or link that fails, and nothing is written there.
+TEST_F(KXOwnFoldersTest, TheWayOfALinkedPlayersFolderIsJudgedFromTheRoot) {
+    const fs::path root = fs::absolute("Way");
+    struct Row {
+        const char* mpCase;
+        // The link's text, from `root`, after the tree is made by `mpMake`.
+        const char* mpText;
+        void (*mpMake)(const fs::path& root);
+        Reach meReach;
+        // The folder or link on the way told, from `root` (empty: none).
+        const char* mpWay;
+    };
+    std::vector<Row> rows = {
+        {"a folder above others may write in", "Shared/Disk",
+         [](const fs::path& r) { fs::permissions(r / "Shared", fs::perms::all); }, Reach::kSharedFolder, "Shared"},
+        {"a sticky folder above others may write in, his entry in it", "Shared/Disk",
+         [](const fs::path& r) { fs::permissions(r / "Shared", fs::perms::all | fs::perms::sticky_bit); }, Reach::kLinked, ""},
+        {"his own link on the way, through his own link", "Hop/Disk",
+         [](const fs::path& r) { fs::create_directory_symlink("Shared", r / "Hop"); }, Reach::kLinked, ""},
+        {"a link on the way into a folder others may write in", "Hop/Disk",
+         [](const fs::path& r) {
+             fs::create_directory_symlink(r / "Shared", r / "Hop");
+             fs::permissions(r / "Shared", fs::perms::all);
+         },
+         Reach::kSharedFolder, "Shared"},
+        {"a loop of links", "Loop/Disk",
+         [](const fs::path& r) {
+             fs::create_directory_symlink("Back", r / "Loop");
+             fs::create_directory_symlink("Loop", r / "Back");
+         },
+         Reach::kUnreachable, ""},
+    };
+    // Only the superuser can give a file to another user.
+    if (geteuid() == 0) {
+        rows.push_back({"a sticky folder above, another user's entry in it", "Shared/Other/Disk",
+                        [](const fs::path& r) {
+                            fs::permissions(r / "Shared", fs::perms::all | fs::perms::sticky_bit);
+                            fs::create_directories(r / "Other/Disk");
+                            fs::rename(r / "Other", r / "Shared/Other");
+                            ASSERT_EQ(chown((r / "Shared/Other").c_str(), 65534, 65534), 0);
+                        },
+                        Reach::kOthersFolder, "Shared/Other"});
+        rows.push_back({"another user's link on the way", "Hop/Disk",
+                        [](const fs::path& r) {
+                            fs::create_directory_symlink("Shared", r / "Hop");
+                            ASSERT_EQ(lchown((r / "Hop").c_str(), 65534, 65534), 0);
+                        },
+                        Reach::kOthersLink, "Hop"});
+    }
+    UseSaves();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mpCase);
+        fs::remove_all(root);
+        fs::remove("Saves/P1");
+        fs::create_directories(root / "Shared/Disk");
+        for (const fs::path& folder : {root, root / "Shared", root / "Shared/Disk"}) fs::permissions(folder, kMine);
+        row.mpMake(root);
+        fs::create_directory_symlink(root / row.mpText, "Saves/P1");
+        KXOwnFolders::ForgetFinished();
+        const KXOwnFolders::OwnFolder reached = KXOwnFolders::ReachOwnSubfolder("P1");
+        EXPECT_EQ(reached.meReach, row.meReach);
+        EXPECT_EQ(reached.mstrWay, *row.mpWay == '\0' ? std::string() : (root / row.mpWay).string());
+        if (row.meReach == Reach::kUnreachable) EXPECT_EQ(reached.miError, ELOOP);
+        const bool written = KXFileReplacement::Replace("Saves/P1/Save", kSave);
+        EXPECT_EQ(written, row.meReach == Reach::kLinked);
+        OwnFolder held;
+        EXPECT_EQ(KXOwnFolders::FindHeldFolder("Saves/P1/Save", held), row.meReach != Reach::kLinked);
+    }
+    // Told with the folder on the way that fails, and what mends it.
+    fs::remove_all(root);
+    fs::create_directories(root / "Shared/Disk");
+    fs::permissions(root / "Shared", fs::perms::all);
+    fs::remove("Saves/P1");
+    fs::create_directory_symlink(root / "Shared/Disk", "Saves/P1");
+    const KXOwnFolders::OwnFolder shared = KXOwnFolders::ReachOwnSubfolder("P1");
+    const std::string way = (root / "Shared").string();
+    EXPECT_EQ(shared.Describe(), "'Saves/P1' leads to '" + (root / "Shared/Disk").string() + "' by way of '" + way +
+                                     "', a folder other users may write in");
+    EXPECT_EQ(shared.Mend(), "make it yours alone: chmod go-w '" + way + "'");
+}
+
+// The save folder is reached from the folder the caller judged, never by its path again, and
+// judged at each use: made writable by others, nothing is written there and the reason names it;
+// made his alone again, it is written in once more.
+TEST_F(KXOwnFoldersTest, TheSaveFolderIsReachedFromItsJudgedParentAndJudgedAtEachUse) {
+    fs::create_directories("Game/Data/Savegame/P1");
+    const int data = open("Game/Data", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(data, 0);
+    KXOwnFolders::SetParent("Game/Data", data);
+    close(data);
+    // Another Data in its place after the judgement: the judged one is used.
+    fs::rename("Game", "Judged");
+    fs::create_directories("Game/Data/Savegame/P1");
+    KXOwnFolders::SetOwnSubfolders("Game/Data/Savegame", [](const std::string& leaf) { return leaf == "P1"; });
+    ASSERT_TRUE(KXFileReplacement::Replace("Game/Data/Savegame/P1/Save", kSave));
+    EXPECT_TRUE(fs::exists("Judged/Data/Savegame/P1/Save"));
+    EXPECT_FALSE(fs::exists("Game/Data/Savegame/P1/Save"));
+
+    fs::permissions("Judged/Data/Savegame", fs::perms::all);
+    EXPECT_FALSE(KXFileReplacement::Replace("Game/Data/Savegame/P1/Save", kNew));
+    EXPECT_FALSE(KXFileReplacement::Replace("Game/Data/Savegame/Profiles", kNew));
+    OwnFolder held;
+    ASSERT_TRUE(KXOwnFolders::FindHeldFolder("Game/Data/Savegame/Profiles", held));
+    EXPECT_EQ(held.Describe(), "'Game/Data/Savegame' is a folder other users may write in");
+    EXPECT_EQ(zrtest::ReadBytes("Judged/Data/Savegame/P1/Save"), kSave);
+    EXPECT_FALSE(fs::exists("Judged/Data/Savegame/Profiles"));
+
+    fs::permissions("Judged/Data/Savegame", kMine);
+    EXPECT_TRUE(KXFileReplacement::Replace("Game/Data/Savegame/P1/Save", kNew));
+    EXPECT_EQ(zrtest::ReadBytes("Judged/Data/Savegame/P1/Save"), kNew);
+    KXOwnFolders::SetParent(std::string(), -1);
+}
+
+// A path as a shell command takes it: what bash gives back for the printed text is the path.
+TEST(KXOwnFoldersCommandPath, APrintedPathRunsAsItIs) {
+    const std::vector<std::string> paths = {"/home/rob/orrin vale", "/home/rob/tab\there", "/home/rob/line\nbreak",
+                                            "/home/rob/rob's game", "/home/rob/back\\slash", "/home/rob/bell\x07\x7f"};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const std::string printed = KXOwnFolders::CommandPath(path);
+        EXPECT_EQ(printed.find_first_of("\t\n\x07\x7f"), std::string::npos) << printed;
+        const fs::path script = fs::absolute("print.sh");
+        {
+            std::FILE* file = std::fopen(script.c_str(), "w");
+            ASSERT_NE(file, nullptr);
+            std::fprintf(file, "printf %%s %s", printed.c_str());
+            std::fclose(file);
+        }
+        std::FILE* shell = popen(("bash '" + script.string() + "'").c_str(), "r");
+        ASSERT_NE(shell, nullptr);
+        std::string given;
+        char buffer[256];
+        for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, shell)) > 0;) given.append(buffer, read);
+        EXPECT_EQ(pclose(shell), 0);
+        EXPECT_EQ(given, path);
+    }
+    EXPECT_EQ(KXOwnFolders::CommandPath("/home/rob/orrin vale"), "'/home/rob/orrin vale'");
+    EXPECT_EQ(KXOwnFolders::CommandPath("/home/rob/tab\there"), "$'/home/rob/tab\\there'");
 }
 
 }  // namespace ownfolders
