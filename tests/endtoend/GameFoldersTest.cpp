@@ -66,15 +66,16 @@ fs::path FirstRun(const std::string& name) {
     return first.mFolder;
 }
 
-// The program of the game folder `game` started from the folder `start`, its output kept outside
-// both: its exit code and its standard error.
+// The program of the game folder `game` started from the folder `start` (driven by `script` when
+// given), its output kept outside both: its exit code and its standard error.
 struct Started {
     int mnCode = -1;
     std::string mstrError;
 };
-Started StartFrom(const fs::path& start, const fs::path& game, const fs::path& output) {
+Started StartFrom(const fs::path& start, const fs::path& game, const fs::path& output, const fs::path& script = fs::path()) {
     fs::create_directories(output);
-    const std::string command = "cd '" + start.string() + "' && " + zrtest::RunBounds() + "'" + (game / "launcher").string() +
+    const std::string driven = script.empty() ? std::string() : "ORRIN_INPUT_SCRIPT='" + script.string() + "' ORRIN_SEED=7 ";
+    const std::string command = "cd '" + start.string() + "' && " + zrtest::RunBounds() + driven + "'" + (game / "launcher").string() +
                                 "' -NOFULLSCREEN > '" + (output / "out.txt").string() + "' 2> '" +
                                 (output / "err.txt").string() + "'";
     const int status = std::system(command.c_str());
@@ -256,6 +257,46 @@ TEST(GameFolders, AFifoIsNeverWaitedOn) {
                                        "not read. Put the saved game's own file there and load it again."});
     EXPECT_TRUE(told.at("played").mbMission);
     EXPECT_TRUE(fs::is_fifo(quick));
+}
+
+// One round mends a refused start: the game folder, Data, Configuration and Savegame all of mode
+// 777 (and a game folder whose path holds a tab) are told in one refused run, one line each, and
+// the commands printed, run as they stand (by sh, or by bash for the $'...' of a tab), mend them:
+// the next start plays.
+TEST(GameFolders, OneRoundOfThePrintedCommandsMendsARefusedStart) {
+    const fs::path first = FirstRun("round");
+    ASSERT_FALSE(HasFailure());
+    struct Row {
+        const char* mpCase;
+        const char* mpLeaf;
+        const char* mpShell;
+    };
+    const std::vector<Row> rows = {{"plain names", "game", "sh"}, {"a tab in the game folder's name", "tab\tgame", "bash"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mpCase);
+        const fs::path game = fs::absolute(std::string("round-") + std::to_string(&row - rows.data())) / row.mpLeaf;
+        fs::create_directories(game.parent_path());
+        zrtest::CopyFolder(first, game);
+        const std::vector<fs::path> folders = {game, game / "Data", game / "Data/Configuration", game / "Data/Savegame"};
+        for (const fs::path& folder : folders) fs::permissions(folder, fs::perms::all);
+        const Started refused = StartFrom(game, game, game.parent_path() / "refused");
+        EXPECT_EQ(refused.mnCode, VLLauncher::kExitFolders) << refused.mstrError;
+        std::vector<std::string> lines;
+        for (size_t start = 0, end; (end = refused.mstrError.find('\n', start)) != std::string::npos; start = end + 1)
+            lines.push_back(refused.mstrError.substr(start, end - start));
+        ASSERT_EQ(lines.size(), folders.size()) << refused.mstrError;
+        for (const std::string& line : lines) {
+            const size_t command = line.find("chmod go-w ");
+            ASSERT_NE(command, std::string::npos) << line;
+            const std::string run = std::string(row.mpShell) + " -c \"" + line.substr(command, line.size() - command - 1) + "\"";
+            EXPECT_EQ(std::system(run.c_str()), 0) << run;
+        }
+        for (const fs::path& folder : folders)
+            EXPECT_EQ(fs::status(folder).permissions() & (fs::perms::group_write | fs::perms::others_write), fs::perms::none) << folder;
+        const Started played = StartFrom(game, game, game.parent_path() / "played", Scripts() / "start-save-quit.txt");
+        EXPECT_EQ(played.mnCode, 0) << played.mstrError;
+        EXPECT_TRUE(zrtest::ReadWorldStates(game, {"started"}).at("started").mbMission);
+    }
 }
 
 }  // namespace gamefolders
