@@ -134,8 +134,8 @@ VLPlayerProfileManager::Reading VLPlayerProfileManager::ReadArchive(const std::s
     uid_t owner = 0;
     const Whole whole = ReadOwnFile(name, bytes, owner);
     if (whole == Whole::kOthers) {
-        KXError(false, kSource, __LINE__, "Warning : the profile archive %s belongs to the user %s, not to this one: it is not read.",
-                name.c_str(), UserWords(owner).c_str());
+        KXWarning(kSource, __LINE__, "Warning : the profile archive %s belongs to the user %s, not to this one: it is not read.",
+                  name.c_str(), UserWords(owner).c_str());
         return kDamaged;
     }
     if (whole != Whole::kRead) {

@@ -255,11 +255,12 @@ TEST(GameFolders, AnotherUsersProfilesIsSetAsideUnread) {
     struct stat written;
     ASSERT_EQ(stat((top / "Profiles").c_str(), &written), 0);
     EXPECT_EQ(written.st_uid, geteuid());
-    const std::string log = zrtest::ReadText(game / "zozorev.log");
-    for (const char* line : {"Warning : the profile archive Data/Savegame/Profiles belongs to the user nobody (65534), not to "
-                             "this one: it is not read.",
-                             "Warning : 1 player profile(s) rebuilt from their folders."})
-        EXPECT_NE(log.find(line), std::string::npos) << line;
+    // Written anew from his "Player" file, his saves listed.
+    for (const char* save : {"QuickSave", "ExQuickSave"}) EXPECT_TRUE(zrtest::ListsSave(top / "Profiles", save)) << save;
+    EXPECT_NE(zrtest::ReadText(game / "zozorev.log")
+                  .find("Warning : the profile archive Data/Savegame/Profiles belongs to the user nobody (65534), not to this "
+                        "one: it is not read."),
+              std::string::npos);
 }
 
 // A FIFO in place of "Profiles", which nobody ever opens for writing: the start does not wait on
