@@ -1,7 +1,9 @@
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
 
 #include <dirent.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -23,6 +25,13 @@
 namespace {
 
 const char kMagic[4] = {'F', 'O', 'R', 'P'};
+
+// A user as the log names him: his name and number, or his number alone when the system names
+// him not.
+std::string UserWords(uid_t user) {
+    const passwd* const found = getpwuid(user);
+    return found != nullptr ? std::string(found->pw_name) + " (" + std::to_string(user) + ")" : std::to_string(user);
+}
 
 }  // namespace
 
@@ -102,24 +111,37 @@ bool VLPlayerProfileManager::Load() {
     return CreateDefaultProfiles();
 }
 
-VLPlayerProfileManager::Reading VLPlayerProfileManager::ReadArchive(const std::string& name, Archive& archive) {
+VLPlayerProfileManager::Whole VLPlayerProfileManager::ReadOwnFile(const std::string& name, std::vector<uint8_t>& bytes,
+                                                                  uid_t& owner) {
+    bytes.clear();
     KXFile file;
+    // The file object reads only a plain file; its owner is told on what is opened.
+    struct stat status;
+    if (file.Open(name, KXFile::ModeRead) != 0 || fstat(fileno(file.GetStream()), &status) != 0) return Whole::kUnread;
+    owner = status.st_uid;
+    if (owner != geteuid()) return Whole::kOthers;
+    return KXChecksum::ReadRest(file, bytes) ? Whole::kRead : Whole::kUnread;
+}
+
+VLPlayerProfileManager::Reading VLPlayerProfileManager::ReadArchive(const std::string& name, Archive& archive) {
     if (!KXFile::Exists(name)) {
         KXError(false, kSource, __LINE__, "Warning : no current player profile archive. Creating default player profiles.");
         return kNone;
     }
     // Something bears its name that is no file of this user's to read (a link, a FIFO, a folder, a
-    // file he may not read): it is kept beside as a damaged one.
-    if (file.Open(name, KXFile::ModeRead) != 0) {
-        KXError(false, kSource, __LINE__, "Warning : the profile archive %s cannot be read.", name.c_str());
-        return kDamaged;
-    }
+    // file he may not read, another user's file): it is kept beside as a damaged one.
     std::vector<uint8_t> bytes;
-    if (!KXChecksum::ReadRest(file, bytes)) {
+    uid_t owner = 0;
+    const Whole whole = ReadOwnFile(name, bytes, owner);
+    if (whole == Whole::kOthers) {
+        KXWarning(kSource, __LINE__, "Warning : the profile archive %s belongs to the user %s, not to this one: it is not read.",
+                  name.c_str(), UserWords(owner).c_str());
+        return kDamaged;
+    }
+    if (whole != Whole::kRead) {
         KXError(false, kSource, __LINE__, "Warning : the profile archive %s cannot be read.", name.c_str());
         return kDamaged;
     }
-    file.Close();
     size_t content = 0;
     const KXChecksum::Seal seal = KXChecksum::Check(bytes, content);
     if (seal == KXChecksum::Seal::kBroken) {
@@ -256,10 +278,9 @@ bool VLPlayerProfileManager::RebuildFromFolders(const std::vector<uint32_t>& fol
 
 bool VLPlayerProfileManager::IsDeletionMark(const std::string& name, uint32_t id) {
     // No other "Player" file holds no player: the game writes one only as a deletion's mark.
-    KXFile file;
     std::vector<uint8_t> bytes;
-    if (!KXFile::Exists(name) || file.Open(name, KXFile::ModeRead) != 0 || !KXChecksum::ReadRest(file, bytes)) return false;
-    file.Close();
+    uid_t owner = 0;
+    if (!KXFile::Exists(name) || ReadOwnFile(name, bytes, owner) != Whole::kRead) return false;
     size_t content = 0;
     if (KXChecksum::Check(bytes, content) != KXChecksum::Seal::kWhole) return false;
     Archive mark;
@@ -299,10 +320,9 @@ void VLPlayerProfileManager::FinishDeletions(bool bEmpty) {
 }
 
 void VLPlayerProfileManager::FindNames(const std::string& name, Names& names) {
-    KXFile file;
     std::vector<uint8_t> bytes;
-    if (file.Open(name, KXFile::ModeRead) != 0 || !KXChecksum::ReadRest(file, bytes)) return;
-    file.Close();
+    uid_t owner = 0;
+    if (ReadOwnFile(name, bytes, owner) != Whole::kRead) return;
     // Whatever its checksum says, the file is read from its start, record after record, as far as
     // they read whole: a record's head (which ends with the name) gives its name, its save list
     // leads to the next record. Nothing is made on the disk, and what the damaged bytes make the

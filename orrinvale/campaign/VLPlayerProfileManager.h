@@ -7,6 +7,8 @@
 // empty until Load.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -181,8 +183,15 @@ private:
     static bool AreFree(const std::vector<std::string>& files);
 
     void Clear();
+    // What reading a profiles file whole came to: read, another user's (`owner`), or not read.
+    enum class Whole { kRead, kOthers, kUnread };
+    // A profiles file (the save folder's, or a profile's "Player") read whole into `bytes` when
+    // it is this user's own plain file. Another user's is none of the game's, whatever it holds:
+    // nothing of it is read, and `owner` tells whose it is.
+    static Whole ReadOwnFile(const std::string& name, std::vector<uint8_t>& bytes, uid_t& owner);
     // Reads a profiles file (the save folder's, or a profile's "Player"), reporting what it finds;
     // a missing file is kNone. Its records are read as damaged data unless its checksum holds.
+    // Another user's is damaged, unread.
     static Reading ReadArchive(const std::string& name, Archive& archive);
     static Reading ReadArchiveContent(KXFile& file, Archive& archive, KXRefusedReports::Data data);
     // Writes a profiles file of the given profiles, sealed, in full beside the file `name`, as a

@@ -347,6 +347,10 @@ std::wstring VLSaveGame::HeldFolderWords(const KXOwnFolders::OwnFolder& held) {
             return target.empty() ? fill(kSharedPlainFolderText, {path, command}) : fill(kSharedFolderText, {path, target, command});
         case Reach::kNoFolder:
             return target.empty() ? fill(kNoFolderText, {path}) : fill(kLinkNoFolderText, {path, target});
+        case Reach::kAclFolder:
+            return target.empty() ? fill(kAclPlainFolderText, {path, command}) : fill(kAclFolderText, {path, target, command});
+        case Reach::kAclUnread:
+            return fill(kAclUnreadText, {path, command});
         default:
             return std::wstring();
     }

@@ -115,12 +115,14 @@ public:
     // then why), a folder that cannot be opened (why), another user's link, a link through another
     // link (where it leads), a link to another user's folder, to a folder other users may write in,
     // to what is no folder (where it leads), a file in the folder's place, another user's folder, a
-    // folder other users may write in, a link whose way is not the player's alone; the commands
-    // that mend it name the folder from the game folder, as the words do.
+    // folder other users may write in, a link whose way is not the player's alone, a folder an ACL
+    // lets other users write in, a link to one (where it leads), a folder or a link to one whose ACL
+    // cannot be read; the commands that mend it name the folder from the game folder, as the words do.
     static constexpr uint32_t kFolderUnreachedText = 370, kFolderNotOpenedText = 371, kOthersLinkText = 372,
                               kThroughLinkText = 373, kOthersFolderText = 374, kSharedFolderText = 375,
                               kLinkNoFolderText = 376, kNoFolderText = 377, kOthersPlainFolderText = 382,
-                              kSharedPlainFolderText = 383, kWayFolderText = 430;
+                              kSharedPlainFolderText = 383, kWayFolderText = 430, kAclPlainFolderText = 435,
+                              kAclFolderText = 436, kAclUnreadText = 437;
     // Those words for a player's folder held: which folder, where it leads, why, and what mends it.
     static std::wstring HeldFolderWords(const KXOwnFolders::OwnFolder& held);
     // The menu texts told after the words of a write refused (a save, a deletion) when the disk

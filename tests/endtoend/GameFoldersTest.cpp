@@ -1,8 +1,8 @@
 // The folders the game writes in, played in the real program over the saves of a first run: the
 // game plays only in folders that are its user's alone, and checks them at the start.
 // - A folder another user may write in (the save folder of mode 777 or 1777, or 775 with a group
-//   that holds another user; the game folder; Data/Configuration; the folder the program is started
-//   from) or another user's: the run ends with exit code 4 before its window opens, one line on
+//   that holds another user, or one whose ACL lets another user write; the game folder;
+//   Data/Configuration; the folder the program is started from) or another user's: the run ends with exit code 4 before its window opens, one line on
 //   standard error names the folder, says why and gives the command that mends it, and nothing is
 //   written anywhere (the game folder byte for byte as it was, no log, no lock, no crash file).
 // - Folders of mode 775 whose group holds the user alone (the group of his own a system gives each
@@ -10,6 +10,8 @@
 // - Under a file mask of 000, nothing the game makes may be written by another user.
 // - A player's folder of the highest nine-digit id and no profiles: the new player's folder is the
 //   next id's, of ten digits, and he saves there.
+// - A profiles file of another user's in the user's save folder is set aside unread, and the
+//   players are brought back from their own files.
 // - What is no plain file where a file of the game's belongs (a FIFO in place of "Profiles", of a
 //   save the Load window lists) is never waited on.
 // Another user running the game in the user's folder is refused at the door too (SaveTest.cpp's
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "launcher/VLLauncher.h"
+#include "tests/support/AccessAcl.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SeedCorpus.h"
@@ -114,7 +117,11 @@ TEST(GameFolders, AFolderNotTheUsersAloneEndsTheRunBeforeAnythingIsWritten) {
         std::string mstrMend;
         gid_t mGroup = static_cast<gid_t>(-1);
         uid_t mOwner = static_cast<uid_t>(-1);
+        // Its ACL's bytes, none when empty.
+        std::vector<uint8_t> mAcl = {};
     };
+    const fs::perms mine = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                           fs::perms::others_exec;
     std::vector<Row> rows = {
         {"the save folder every user may write in", "Data/Savegame", fs::perms::all, others, chmod},
         {"the save folder sticky, every user may write in", "Data/Savegame", fs::perms::all | fs::perms::sticky_bit, others, chmod},
@@ -122,6 +129,10 @@ TEST(GameFolders, AFolderNotTheUsersAloneEndsTheRunBeforeAnythingIsWritten) {
         {"the configuration folder every user may write in", "Data/Configuration", fs::perms::all, others, chmod},
         {"the folder the program is started from every user may write in", "start", fs::perms::all, others,
          "start the game from its own folder: cd %g"},
+        // Its mode then 775, the mask's: the ACL tells who may write.
+        {"the save folder an ACL lets another user write in", "Data/Savegame", mine, "a folder an ACL lets other users write in",
+         "remove its ACL: setfacl -b %s", static_cast<gid_t>(-1), static_cast<uid_t>(-1),
+         zrtest::FolderAcl({{zrtest::AclEntry::kUser, 7, 65534}}, 7)},
     };
     if (superuser) {
         rows.push_back({"the save folder another user's", "Data/Savegame", fs::perms::owner_all, "a folder of another user's",
@@ -143,6 +154,9 @@ TEST(GameFolders, AFolderNotTheUsersAloneEndsTheRunBeforeAnythingIsWritten) {
         fs::permissions(changed, row.mPermissions);
         if (row.mGroup != static_cast<gid_t>(-1) || row.mOwner != static_cast<uid_t>(-1)) {
             ASSERT_EQ(chown(changed.c_str(), row.mOwner, row.mGroup), 0);
+        }
+        if (!row.mAcl.empty()) {
+            ASSERT_TRUE(zrtest::SetAcl(changed, row.mAcl));
         }
         const auto before = Lying(root);
 
@@ -218,6 +232,36 @@ TEST(GameFolders, APlayerPastNineDigitsSavesInHisOwnFolder) {
     for (const char* save : {"QuickSave", "ExQuickSave", "Player"}) EXPECT_TRUE(fs::is_regular_file(player / save)) << save;
     EXPECT_TRUE(zrtest::ListsSave(player / "Player", "ExQuickSave"));
     EXPECT_TRUE(fs::is_empty(game / "Data/Savegame/Profile_999999999"));
+}
+
+// "Profiles" another user's (a copy of the player's own, which the game would take as it is): the
+// start reads nothing of it, keeps it beside as a damaged profiles file, says whose it is in the
+// log, and brings the player back from his own "Player" file; he plays and saves.
+TEST(GameFolders, AnotherUsersProfilesIsSetAsideUnread) {
+    if (geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file to another user";
+    const fs::path game = FirstRun("others-profiles");
+    ASSERT_FALSE(HasFailure());
+    const fs::path top = game / "Data/Savegame";
+    const std::vector<uint8_t> theirs = zrtest::ReadBytes(top / "Profiles");
+    ASSERT_EQ(chown((top / "Profiles").c_str(), 65534, 65534), 0);
+    const zrtest::ProgramRun run = zrtest::RunProgram(game, Scripts() / "start-save-quit.txt", "7");
+    ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
+    const auto played = zrtest::ReadWorldStates(game, {"started", "saved"});
+    EXPECT_TRUE(played.at("started").mbMission);
+    EXPECT_EQ(Message(played.at("saved")), "Game saved");
+    struct stat kept;
+    ASSERT_EQ(stat((top / "Profiles.damaged").c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_uid, 65534u);
+    EXPECT_EQ(zrtest::ReadBytes(top / "Profiles.damaged"), theirs);
+    struct stat written;
+    ASSERT_EQ(stat((top / "Profiles").c_str(), &written), 0);
+    EXPECT_EQ(written.st_uid, geteuid());
+    // Written anew from his "Player" file, his saves listed.
+    for (const char* save : {"QuickSave", "ExQuickSave"}) EXPECT_TRUE(zrtest::ListsSave(top / "Profiles", save)) << save;
+    EXPECT_NE(zrtest::ReadText(game / "zozorev.log")
+                  .find("Warning : the profile archive Data/Savegame/Profiles belongs to the user nobody (65534), not to this "
+                        "one: it is not read."),
+              std::string::npos);
 }
 
 // A FIFO in place of "Profiles", which nobody ever opens for writing: the start does not wait on

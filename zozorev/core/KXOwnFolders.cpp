@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -84,6 +85,35 @@ bool IsGroupHisAlone(gid_t gid) {
     alone = alone && member;
     gGroupsTold.emplace_back(gid, alone);
     return alone;
+}
+
+// The folder's access ACL read whole into `bytes`: 0, or why it cannot be (ENODATA for a folder
+// without one, ENOTSUP on a disk that keeps none). A descriptor opened with O_PATH reads no
+// attribute: the folder it holds is read through its name in /proc, which leads to that very
+// folder whatever is renamed meanwhile.
+int ReadAccessAcl(int descriptor, std::vector<uint8_t>& bytes) {
+    static const char kName[] = "system.posix_acl_access";
+    // The largest attribute the system keeps.
+    bytes.assign(65536, 0);
+    ssize_t size = fgetxattr(descriptor, kName, bytes.data(), bytes.size());
+    if (size < 0 && errno == EBADF) {
+        const std::string held = "/proc/self/fd/" + std::to_string(descriptor);
+        size = getxattr(held.c_str(), kName, bytes.data(), bytes.size());
+    }
+    if (size < 0) {
+        const int error = errno;
+        bytes.clear();
+        return error;
+    }
+    bytes.resize(static_cast<size_t>(size));
+    return 0;
+}
+
+// The little-endian numbers of an ACL's bytes.
+uint32_t ReadLittle(const uint8_t* bytes, size_t count) {
+    uint32_t value = 0;
+    for (size_t i = count; i-- > 0;) value = value << 8 | bytes[i];
+    return value;
 }
 
 Reached LookInto(int parent, const std::string& leaf, bool bFollow);
@@ -516,6 +546,61 @@ KXOwnFolders::Reach KXOwnFolders::Judge(const struct stat& status) {
     return Reach::kPlain;
 }
 
+KXOwnFolders::Reach KXOwnFolders::Judge(int descriptor, const struct stat& status) {
+    // Another user's folder is his, whatever its ACL lets.
+    if (status.st_uid != geteuid()) return Reach::kOthersFolder;
+    std::vector<uint8_t> acl;
+    const int error = ReadAccessAcl(descriptor, acl);
+    if (error == ENODATA || error == ENOTSUP) return Judge(status);
+    if (error != 0) return Reach::kAclUnread;
+    return JudgeAcl(acl.data(), acl.size(), status);
+}
+
+KXOwnFolders::Reach KXOwnFolders::JudgeAcl(const uint8_t* bytes, size_t size, const struct stat& status) {
+    // The entries' tags, and the permission to write.
+    enum : uint32_t { kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kGroup = 0x08, kMask = 0x10, kOther = 0x20 };
+    constexpr uint32_t kWrite = 2;
+    constexpr size_t kHead = 4, kEntry = 8;
+    if (size < kHead || (size - kHead) % kEntry != 0 || ReadLittle(bytes, 4) != 2) return Reach::kAclUnread;
+    const size_t count = (size - kHead) / kEntry;
+    const auto tag = [&](size_t i) { return ReadLittle(bytes + kHead + i * kEntry, 2); };
+    const auto permissions = [&](size_t i) { return ReadLittle(bytes + kHead + i * kEntry + 2, 2); };
+    const auto id = [&](size_t i) { return ReadLittle(bytes + kHead + i * kEntry + 4, 4); };
+    // No mask masks nothing; the owning group's entry missing, the mode's group bits stand for it
+    // (they show the mask, which allows at least what it does).
+    uint32_t mask = 7;
+    bool groupWrites = (status.st_mode & S_IWGRP) != 0;
+    for (size_t i = 0; i < count; ++i) {
+        switch (tag(i)) {
+            case kMask:
+                mask = permissions(i);
+                break;
+            case kGroupObj:
+                groupWrites = (permissions(i) & kWrite) != 0;
+                break;
+            case kUserObj:
+            case kUser:
+            case kGroup:
+            case kOther:
+                break;
+            default:
+                return Reach::kAclUnread;
+        }
+    }
+    bool named = false;
+    bool others = (status.st_mode & S_IWOTH) != 0;
+    for (size_t i = 0; i < count; ++i) {
+        const bool writes = (permissions(i) & kWrite) != 0;
+        if (tag(i) == kOther) others = others || writes;
+        if (!writes || (mask & kWrite) == 0) continue;
+        if (tag(i) == kUser) named = named || id(i) != geteuid();
+        if (tag(i) == kGroup) named = named || !IsGroupHisAlone(id(i));
+    }
+    if (named) return Reach::kAclFolder;
+    if (others || (groupWrites && (mask & kWrite) != 0 && !IsGroupHisAlone(status.st_gid))) return Reach::kSharedFolder;
+    return Reach::kPlain;
+}
+
 bool KXOwnFolders::IsSaveFolderPath(const std::string& path) {
     std::string own;
     std::string leaf;
@@ -815,6 +900,7 @@ std::string KXOwnFolders::OwnFolder::Describe() const {
         const std::string way = (mstrTarget.empty() ? path + " lies in '" : path + " leads to " + target + " by way of '") + mstrWay + "', ";
         return way + (meReach == Reach::kOthersLink ? "a link of another user's"
                       : meReach == Reach::kOthersFolder ? "a folder of another user's"
+                      : meReach == Reach::kAclUnread    ? "a folder whose ACL cannot be read"
                                                         : "a folder other users may write in");
     }
     switch (meReach) {
@@ -835,6 +921,10 @@ std::string KXOwnFolders::OwnFolder::Describe() const {
             return folder + " a folder other users may write in";
         case Reach::kNoFolder:
             return mstrTarget.empty() ? path + " is no folder" : path + " leads to " + target + ", which is no folder";
+        case Reach::kAclFolder:
+            return folder + " a folder an ACL lets other users write in";
+        case Reach::kAclUnread:
+            return folder + " a folder whose ACL cannot be read";
     }
     return path;
 }
@@ -844,6 +934,8 @@ std::string KXOwnFolders::OwnFolder::Mend() const {
     const std::string path = KXOwnFolders::CommandPath(mstrPath);
     if (!mstrWay.empty() && !IsWritable()) {
         if (meReach == Reach::kSharedFolder && mbWayYours) return "make it yours alone: chmod go-w " + KXOwnFolders::CommandPath(mstrWay);
+        if ((meReach == Reach::kAclFolder || meReach == Reach::kAclUnread) && mbWayYours)
+            return "remove its ACL: setfacl -b " + KXOwnFolders::CommandPath(mstrWay);
         return mstrTarget.empty() ? "move the game into a folder of yours alone" : "make the link lead to a folder of yours alone";
     }
     switch (meReach) {
@@ -864,6 +956,10 @@ std::string KXOwnFolders::OwnFolder::Mend() const {
             return "make it yours alone: chmod go-w " + path;
         case Reach::kNoFolder:
             return "put a folder of yours in its place";
+        case Reach::kAclFolder:
+        case Reach::kAclUnread:
+            // setfacl follows a link to the folder it leads to; the mode bits then hold alone.
+            return "remove its ACL: setfacl -b " + path;
     }
     return std::string();
 }

@@ -1,7 +1,8 @@
 // The save folder and the players' folders in it: the folders the game reads, writes and removes
 // in as its user's own. The game plays only in folders that are its user's alone (the program
 // checks the folders it writes in before it writes anything): his, and nobody else may write in
-// them, neither every user nor a group that holds anybody but him (Judge).
+// them, neither every user nor a group that holds anybody but him, by their modes or by their
+// ACLs (Judge).
 //
 // The save folder is opened once (Set, or when it is first made) and every file at its top is
 // opened, read, replaced, renamed and removed through that descriptor by its plain name, a link
@@ -32,6 +33,8 @@
 // refused: nothing is ever done there by its path.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,6 +56,8 @@ public:
         kOthersFolder, // a folder of another user's, or a link to one
         kSharedFolder, // a folder that others (the group, every user) may write in, or a link to one
         kNoFolder,     // a file, or a link to something that is no folder
+        kAclFolder,    // a folder whose ACL lets other users (named, or a named group) write in it, or a link to one
+        kAclUnread,    // a folder whose ACL cannot be read, or makes no sense, or a link to one
     };
     struct OwnFolder {
         // The folder as the game names it, and where its link leads as the link reads (empty for
@@ -77,12 +82,22 @@ public:
         std::string Mend() const;
     };
 
-    // How an opened folder with that status is this user's: kPlain when it is his alone (his, and
-    // nobody else may write in it: neither every user, sticky or not, nor its group, but for a
-    // group that holds him alone, as the group of his own a system gives each user), else
-    // kOthersFolder or kSharedFolder.
+    // How the opened folder `descriptor`, with that status, is this user's: kPlain when it is his
+    // alone (his, and nobody else may write in it: neither every user, sticky or not, nor its
+    // group, but for a group that holds him alone, as the group of his own a system gives each
+    // user, nor, by its ACL, a user named there other than him or a group named there that holds
+    // anybody but him), else kOthersFolder, kSharedFolder or kAclFolder. With an ACL, its owning
+    // group may write what the ACL's entry for it, masked, allows, whatever the mode's group bits
+    // (the mask) show. An ACL that cannot be read or makes no sense is kAclUnread: nothing is
+    // guessed. Any descriptor does, one opened with O_PATH included.
+    static Reach Judge(int descriptor, const struct stat& status);
+    // The same by the mode bits alone, as for a folder without an ACL.
     static Reach Judge(const struct stat& status);
-    static Reach Judge(int descriptor, const struct stat& status) { return (void)descriptor, Judge(status); }
+    // How a folder of this user's with that status, whose access ACL has these bytes (as the
+    // system keeps them: a little-endian version 2, then entries of a tag, permissions and an id),
+    // is his: kPlain, kSharedFolder (every user, or its owning group), kAclFolder, or kAclUnread
+    // for bytes that are no such ACL. Every byte is read as input, none past `size`.
+    static Reach JudgeAcl(const uint8_t* bytes, size_t size, const struct stat& status);
     // How an opened folder on the way to one the game writes in is safe: kPlain when it is root's
     // or this user's and nobody else may write in it (as Judge), or others may but it is sticky
     // (`bSticky`: an entry of root's or his in it stays his); else kOthersFolder or kSharedFolder.

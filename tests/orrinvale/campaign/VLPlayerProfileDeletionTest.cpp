@@ -20,6 +20,7 @@
 #include "orrinvale/campaign/VLPlayerProfile.h"
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
 #include "orrinvale/campaign/VLSaveGame.h"
+#include "tests/support/AccessAcl.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ProfileFilesTest.h"
 #include "tests/support/ProgramRun.h"
@@ -325,9 +326,10 @@ TEST_F(PlayerProfileDeletionTest, AStartFinishesADeletedPlayersFolderAndKeepsALo
 // entry as it was, and the words say so, and why when it is known: every write refused by a full
 // disk or a quota used up (what the player can do told), or by a failing disk (nothing he can do,
 // nothing told: not the words of the refusal before it either), a record of the save folder or of
-// his folder that cannot be read, his folder a link to a folder every user may write in.
+// his folder that cannot be read, his folder a link to a folder every user may write in, or to one
+// an ACL lets another user write in.
 TEST_F(PlayerProfileDeletionTest, WhatHoldsTheFilesBackKeepsTheSaveAndThePlayerAndSaysWhy) {
-    enum class Cause { kFullDisk, kQuota, kFailingDisk, kSaveFolderRecord, kHisRecord, kSharedFolder };
+    enum class Cause { kFullDisk, kQuota, kFailingDisk, kSaveFolderRecord, kHisRecord, kSharedFolder, kAclFolder };
     struct Row {
         const char* mpCase;
         Cause meCause;
@@ -342,13 +344,16 @@ TEST_F(PlayerProfileDeletionTest, WhatHoldsTheFilesBackKeepsTheSaveAndThePlayerA
                            Row{"a record of his folder", Cause::kHisRecord,
                                "T362(" + std::string(kAnns) + "/.Spring.commit|Input/output error|%s)"},
                            Row{"his link to a folder every user may write in", Cause::kSharedFolder,
-                               "T375(" + std::string(kAnns) + "|%s|" + std::string(kAnns) + ")"}}) {
+                               "T375(" + std::string(kAnns) + "|%s|" + std::string(kAnns) + ")"},
+                           Row{"his link to a folder an ACL lets another user write in", Cause::kAclFolder,
+                               "T436(" + std::string(kAnns) + "|%s|" + std::string(kAnns) + ")"}}) {
         SCOPED_TRACE(row.mpCase);
         ASSERT_NO_FATAL_FAILURE(MakePlayersAfresh());
         std::string why = row.mstrWhy;
-        if (row.meCause == Cause::kSharedFolder) {
+        if (row.meCause == Cause::kSharedFolder || row.meCause == Cause::kAclFolder) {
             const fs::path disk = LinkAnnAway();
-            fs::permissions(disk, fs::perms::all);
+            if (row.meCause == Cause::kSharedFolder) fs::permissions(disk, fs::perms::all);
+            else ASSERT_TRUE(zrtest::SetAcl(disk, zrtest::FolderAcl({{zrtest::AclEntry::kUser, 7, 65534}}, 7)));
             why.replace(why.find("%s"), 2, disk.string());
         }
         if (row.meCause == Cause::kSaveFolderRecord || row.meCause == Cause::kHisRecord) {
@@ -385,8 +390,9 @@ TEST_F(PlayerProfileDeletionTest, WhatHoldsTheFilesBackKeepsTheSaveAndThePlayerA
         EXPECT_EQ(Manager().GetProfile(0u), ann);
         EXPECT_EQ(Saves(), before);
 
-        // Nothing holds them any more: the deletions are done.
-        if (row.meCause == Cause::kSharedFolder) fs::permissions(fs::absolute("Disk/Ann"), fs::perms::owner_all);
+        // Nothing holds them any more: the deletions are done (with an ACL, the mode's group bits are
+        // its mask).
+        if (row.meCause == Cause::kSharedFolder || row.meCause == Cause::kAclFolder) fs::permissions(fs::absolute("Disk/Ann"), fs::perms::owner_all);
         KXFileReplacement::SetFault({});
         ASSERT_TRUE(Manager().DeleteSaveGame(ann, 0u, words));
         EXPECT_EQ(words.Whole(), L"");

@@ -4,6 +4,7 @@
 // with save lists that gives the same bytes.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +46,12 @@ std::vector<uint8_t> ProfileBytes(const std::string& name) {
 std::vector<char> Unsealed(std::vector<char> bytes) {
     bytes.resize(bytes.size() - KXChecksum::kRecordSize);
     return bytes;
+}
+
+// A user as the log names the owner of a file: by his name and number.
+std::string OwnerWords(uid_t user) {
+    const passwd* const found = getpwuid(user);
+    return found != nullptr ? std::string(found->pw_name) + " (" + std::to_string(user) + ")" : std::to_string(user);
 }
 
 // The profiles' folders as they were before each kept its "Player" file: nothing to rebuild from.
@@ -268,7 +275,7 @@ TEST_F(PlayerProfileTest, ADamagedOrMissingFileIsRebuiltFromTheFoldersWithThePla
     // What lies in the profiles file's place: its bytes damaged, nothing, or, whole, what is no
     // file of this user's to read: a link to a copy kept elsewhere (no link of the save folder is
     // followed), a FIFO (never waited on).
-    enum class Lying { kBytes, kMissing, kLink, kFifo };
+    enum class Lying { kBytes, kMissing, kLink, kFifo, kOthers };
     struct Damage {
         const char* mpName;
         size_t mAt;  // a byte flipped there, or the length kept when mbCut
@@ -286,13 +293,15 @@ TEST_F(PlayerProfileTest, ADamagedOrMissingFileIsRebuiltFromTheFoldersWithThePla
         {"a link to it kept elsewhere", 0, true, Lying::kLink},
         {"a FIFO", 0, true, Lying::kFifo},
     };
+    // Only the superuser can give a file to another user.
+    if (geteuid() == 0) rows.push_back({"whole, another user's", 0, false, Lying::kOthers});
     const fs::path elsewhere = fs::absolute("Elsewhere/Profiles");
     zrtest::WriteFileBytes(elsewhere, whole);
     for (const Damage& row : rows) {
         SCOPED_TRACE(row.mpName);
         std::vector<char> bytes = whole;
         if (row.mbCut) bytes.resize(row.mAt);
-        else bytes[row.mAt] = static_cast<char>(~bytes[row.mAt]);
+        else if (row.meLying != Lying::kOthers) bytes[row.mAt] = static_cast<char>(~bytes[row.mAt]);
         fs::remove("Data/Savegame/Profiles.damaged");
         fs::remove(kProfiles);
         switch (row.meLying) {
@@ -304,6 +313,10 @@ TEST_F(PlayerProfileTest, ADamagedOrMissingFileIsRebuiltFromTheFoldersWithThePla
                 break;
             case Lying::kFifo:
                 ASSERT_EQ(mkfifo(kProfiles, 0666), 0);
+                break;
+            case Lying::kOthers:
+                zrtest::WriteFileBytes(kProfiles, bytes);
+                ASSERT_EQ(chown(kProfiles, 65534, 65534), 0);
                 break;
             case Lying::kMissing:
                 break;
@@ -327,6 +340,17 @@ TEST_F(PlayerProfileTest, ADamagedOrMissingFileIsRebuiltFromTheFoldersWithThePla
             case Lying::kFifo:
                 EXPECT_TRUE(fs::is_fifo(kept));
                 break;
+            case Lying::kOthers: {
+                struct stat status;
+                ASSERT_EQ(stat(kept, &status), 0);
+                EXPECT_EQ(status.st_uid, 65534u);
+                EXPECT_EQ(zrtest::ReadFileBytes(kept), whole);
+                const std::string whose = "Warning : the profile archive " + std::string(kProfiles) + " belongs to the user " +
+                                          OwnerWords(65534) + ", not to this one: it is not read.";
+                const std::vector<std::string> messages = reports.Messages();
+                EXPECT_NE(std::find(messages.begin(), messages.end(), whose), messages.end()) << whose;
+                break;
+            }
             case Lying::kMissing:
                 break;
         }
@@ -378,7 +402,7 @@ void Flip(std::vector<char>& bytes, size_t at, size_t count) {
 // asked about. His own file changed where its readers refuse it and sealed again is the game's
 // fault: its refusal is recorded.
 TEST_F(PlayerProfileTest, APlayerWhoseFileIsDamagedIsKeptAsideNamedAndHisFolderGivenToNoOne) {
-    enum Damage { kFlip, kCut, kEmptied, kAnns, kResealed };
+    enum Damage { kFlip, kCut, kEmptied, kAnns, kResealed, kOthers };
     struct Row {
         const char* mpName;
         Damage meDamage;
@@ -409,6 +433,8 @@ TEST_F(PlayerProfileTest, APlayerWhoseFileIsDamagedIsKeptAsideNamedAndHisFolderG
         {"his sound options' tag changed and sealed again", kResealed, "VLSoundConfig", 1, 5, 1, false, false},
         {"cut in his save list, alone", kCut, "VLSaveGameManager", 1, 20, 0, true, true},
         {"64 bytes of his sound options flipped, alone", kFlip, "VLSoundConfig", 1, 0, 64, false, true},
+        // Whole, but none of the game's: nothing of it is read, his name included.
+        {"whole, but another user's", kOthers, nullptr, 0, 0, 0, false, false},
     };
     // "Profiles", in which Ann's record comes first.
     struct Profiles {
@@ -428,6 +454,8 @@ TEST_F(PlayerProfileTest, APlayerWhoseFileIsDamagedIsKeptAsideNamedAndHisFolderG
     for (const Profiles& profilesRow : profilesRows)
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.mpName) + ", " + profilesRow.mpName);
+        // Only the superuser can give a file to another user.
+        if (row.meDamage == kOthers && geteuid() != 0) continue;
         fs::remove_all("Data/Savegame");
         fs::remove("refused.dat");
         fs::create_directories("Data/Savegame");
@@ -449,7 +477,7 @@ TEST_F(PlayerProfileTest, APlayerWhoseFileIsDamagedIsKeptAsideNamedAndHisFolderG
         const std::vector<char> annPlayer = zrtest::ReadFileBytes("Data/Savegame/Profile_000/Player");
         const size_t at = row.mpBlock == nullptr ? player.size() + row.mlFrom
                                                  : TagPlace(player, row.mpBlock, row.mnOccurrence) + row.mlFrom;
-        if (row.meDamage != kEmptied && row.meDamage != kAnns) {
+        if (row.meDamage != kEmptied && row.meDamage != kAnns && row.meDamage != kOthers) {
             ASSERT_LT(at, player.size());
         }
         switch (row.meDamage) {
@@ -457,6 +485,7 @@ TEST_F(PlayerProfileTest, APlayerWhoseFileIsDamagedIsKeptAsideNamedAndHisFolderG
             case kCut: player.resize(at); break;
             case kEmptied: player.clear(); break;
             case kAnns: player = annPlayer; break;
+            case kOthers: break;
             case kResealed: {
                 player[at] = static_cast<char>(player[at] ^ 0x20);
                 std::vector<uint8_t> content(player.begin(), player.end() - KXChecksum::kRecordSize);
@@ -466,6 +495,9 @@ TEST_F(PlayerProfileTest, APlayerWhoseFileIsDamagedIsKeptAsideNamedAndHisFolderG
             }
         }
         zrtest::WriteFileBytes(bertPlayer, player);
+        if (row.meDamage == kOthers) {
+            ASSERT_EQ(chown(bertPlayer.c_str(), 65534, 65534), 0);
+        }
         std::vector<char> profiles = zrtest::ReadFileBytes(kProfiles);
         const size_t annRecord = TagPlace(profiles, "VLPlayerProfile", 1);
         const std::string name = profilesRow.mpName;
@@ -495,6 +527,11 @@ TEST_F(PlayerProfileTest, APlayerWhoseFileIsDamagedIsKeptAsideNamedAndHisFolderG
         const std::string told = "Warning : the player of " + bertFolder + " cannot be brought back (" +
                                  (named ? "Bert" : "his name is lost") + "); his folder is kept as it is.";
         EXPECT_NE(std::find(messages.begin(), messages.end(), told), messages.end()) << told;
+        if (row.meDamage == kOthers) {
+            const std::string whose = "Warning : the profile archive " + bertPlayer + " belongs to the user " +
+                                      OwnerWords(65534) + ", not to this one: it is not read.";
+            EXPECT_NE(std::find(messages.begin(), messages.end(), whose), messages.end()) << whose;
+        }
         // The disk's fault, not the game's: no fatal report and no record; the one file sealed over
         // a change its readers refuse is the game's.
         const bool gameFault = row.meDamage == kResealed;

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/AccessAcl.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ReportLog.h"
 #include "tests/support/SystemGroups.h"
@@ -80,7 +81,11 @@ TEST_F(KXOwnFoldersTest, APlayersFolderIsActedInOnlyWhenItIsHisAlone) {
         // What mends it, the folder's path from the root, quoted, put for "%s".
         const char* mpMend = nullptr;
         gid_t mGroup = kSameGroup;
+        // Its ACL's bytes (none when empty).
+        Bytes mAcl = {};
     };
+    // An ACL that lets the user 65534 write.
+    const Bytes othersAcl = zrtest::FolderAcl({{zrtest::AclEntry::kUser, 7, 65534}}, 7);
     std::vector<Row> rows = {
         {"his own folder", Way::kFolder, kMine, Reach::kPlain, nullptr},
         {"his folder alone", Way::kFolder, fs::perms::owner_all, Reach::kPlain, nullptr},
@@ -90,6 +95,10 @@ TEST_F(KXOwnFoldersTest, APlayersFolderIsActedInOnlyWhenItIsHisAlone) {
         {"a sticky folder every user may write in", Way::kFolder, fs::perms::all | fs::perms::sticky_bit, Reach::kSharedFolder,
          "'Saves/P1' is a folder other users may write in"},
         {"a file", Way::kFile, kMine, Reach::kNoFolder, "'Saves/P1' is no folder", "put a folder of yours in its place"},
+        {"a folder an ACL lets another user write in", Way::kFolder, kMine, Reach::kAclFolder,
+         "'Saves/P1' is a folder an ACL lets other users write in", "remove its ACL: setfacl -b %s", kSameGroup, othersAcl},
+        {"his own link to such a folder", Way::kOwnLink, kMine, Reach::kAclFolder,
+         nullptr, "remove its ACL: setfacl -b %s", kSameGroup, othersAcl},
     };
     // Only the superuser can give a folder to another user or group.
     if (geteuid() == 0) {
@@ -126,8 +135,12 @@ TEST_F(KXOwnFoldersTest, APlayersFolderIsActedInOnlyWhenItIsHisAlone) {
         if (row.mGroup != kSameGroup) {
             ASSERT_EQ(chown(lying.c_str(), static_cast<uid_t>(-1), row.mGroup), 0);
         }
+        if (!row.mAcl.empty()) {
+            ASSERT_TRUE(zrtest::SetAcl(lying, row.mAcl));
+        }
         UseSaves();
-        const auto before = zrtest::FilesAndLinks(row.meWay == Way::kOwnLink ? "Disk" : "Saves");
+        const char* const lies = row.meWay == Way::kOwnLink ? "Disk" : "Saves";
+        const auto before = zrtest::FilesAndLinks(lies);
 
         const KXOwnFolders::OwnFolder reached = KXOwnFolders::ReachOwnSubfolder("P1");
         EXPECT_EQ(reached.meReach, row.meReach);
@@ -160,7 +173,7 @@ TEST_F(KXOwnFoldersTest, APlayersFolderIsActedInOnlyWhenItIsHisAlone) {
             EXPECT_TRUE(KXOwnFolders::RemoveFolder("Saves/P1", [](const std::string&) { return true; }, left, error));
             EXPECT_EQ(error, EPERM);
             EXPECT_TRUE(left.empty());
-            EXPECT_EQ(zrtest::FilesAndLinks("Saves"), before);
+            EXPECT_EQ(zrtest::FilesAndLinks(lies), before);
             continue;
         }
         EXPECT_FALSE(bHeld);
@@ -482,6 +495,91 @@ TEST(KXOwnFoldersCommandPath, APrintedPathRunsAsItIs) {
     }
     EXPECT_EQ(KXOwnFolders::CommandPath("/home/rob/orrin vale"), "'/home/rob/orrin vale'");
     EXPECT_EQ(KXOwnFolders::CommandPath("/home/rob/tab\there"), "$'/home/rob/tab\\there'");
+}
+
+// A folder's ACL counts as its mode does: judged on the descriptor opened (one opened to read, and
+// one opened only to reach it, whose attributes the system reads through its name in /proc), a
+// folder of his is refused when its ACL lets a user other than him write in it, or a group that
+// holds anybody but him, the mask allowing; its owning group writes what its own entry, masked,
+// allows, whatever the mode's group bits (the mask) show. Bytes that are no such ACL are refused,
+// none read past their end.
+TEST_F(KXOwnFoldersTest, AFoldersAclCountsAsItsModeDoes) {
+    using Entry = zrtest::AclEntry;
+    constexpr gid_t kSameGroup = static_cast<gid_t>(-1);
+    const uint32_t me = geteuid();
+    struct Row {
+        const char* mpCase;
+        Bytes mAcl;
+        Reach meReach;
+        fs::perms mPermissions = kMine;
+        gid_t mGroup = kSameGroup;
+    };
+    std::vector<Row> rows = {
+        {"no ACL", {}, Reach::kPlain},
+        {"a named user who may write", zrtest::FolderAcl({{Entry::kUser, 7, 65534}}, 7), Reach::kAclFolder},
+        {"a named user who may write, masked off", zrtest::FolderAcl({{Entry::kUser, 7, 65534}}, 5), Reach::kPlain},
+        {"a named user who may only read", zrtest::FolderAcl({{Entry::kUser, 5, 65534}}, 7), Reach::kPlain},
+        {"himself named", zrtest::FolderAcl({{Entry::kUser, 7, me}}, 7), Reach::kPlain},
+        {"a named group that holds another user", zrtest::FolderAcl({{Entry::kGroup, 7, 65534}}, 7), Reach::kAclFolder},
+    };
+    if (geteuid() == 0 && zrtest::AreGroupsAsTaken()) {
+        rows.push_back({"a named group that holds him alone", zrtest::FolderAcl({{Entry::kGroup, 7, zrtest::kSuperuserGroup}}, 7),
+                        Reach::kPlain});
+        rows.push_back({"no ACL, a group of others that may write", {}, Reach::kSharedFolder, kMine | fs::perms::group_write,
+                        zrtest::kOthersGroup});
+        rows.push_back({"its owning group of others, which may write", zrtest::FolderAcl({{Entry::kUser, 5, 65534}}, 7, 7),
+                        Reach::kSharedFolder, kMine, zrtest::kOthersGroup});
+        // The mode's group bits show the mask, rwx: the owning group's own entry tells.
+        rows.push_back({"its owning group of others, which may only read", zrtest::FolderAcl({{Entry::kUser, 7, me}}, 7, 5),
+                        Reach::kPlain, kMine, zrtest::kOthersGroup});
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mpCase);
+        fs::remove_all("Folder");
+        fs::create_directory("Folder");
+        fs::permissions("Folder", row.mPermissions);
+        if (row.mGroup != kSameGroup) {
+            ASSERT_EQ(chown("Folder", static_cast<uid_t>(-1), row.mGroup), 0);
+        }
+        if (!row.mAcl.empty()) {
+            ASSERT_TRUE(zrtest::SetAcl("Folder", row.mAcl));
+        }
+        for (const int flags : {O_RDONLY, O_PATH}) {
+            const int descriptor = open("Folder", flags | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(descriptor, 0);
+            struct stat status;
+            ASSERT_EQ(fstat(descriptor, &status), 0);
+            EXPECT_EQ(KXOwnFolders::Judge(descriptor, status), row.meReach) << (flags == O_PATH ? "O_PATH" : "O_RDONLY");
+            close(descriptor);
+        }
+    }
+
+    // Bytes the system would never keep, judged as they come.
+    struct stat status {};
+    status.st_uid = me;
+    status.st_mode = S_IFDIR | 0755;
+    const Bytes whole = zrtest::FolderAcl({{Entry::kUser, 5, 65534}}, 7);
+    Bytes version = whole;
+    version[0] = 1;
+    const struct {
+        const char* mpCase;
+        Bytes mAcl;
+        Reach meReach;
+    } blobs[] = {
+        {"a whole ACL", whole, Reach::kPlain},
+        {"no bytes", {}, Reach::kAclUnread},
+        {"a head cut short", {2, 0}, Reach::kAclUnread},
+        {"an entry cut short", Bytes(whole.begin(), whole.end() - 3), Reach::kAclUnread},
+        {"another version", version, Reach::kAclUnread},
+        {"a tag unknown", zrtest::AclBytes({{Entry::kUserObj, 7}, {0x40, 7, 65534}}), Reach::kAclUnread},
+        {"a named user with write and no mask", zrtest::AclBytes({{Entry::kUserObj, 7}, {Entry::kUser, 2, 65534}}), Reach::kAclFolder},
+    };
+    for (const auto& blob : blobs) {
+        SCOPED_TRACE(blob.mpCase);
+        // A copy of its own size: a read past its end is caught by the sanitizers.
+        const std::vector<uint8_t> bytes(blob.mAcl);
+        EXPECT_EQ(KXOwnFolders::JudgeAcl(bytes.data(), bytes.size(), status), blob.meReach);
+    }
 }
 
 }  // namespace ownfolders
