@@ -28,8 +28,10 @@ struct Told {
     std::vector<std::string> mvecLines;
     std::vector<std::string> mvecWays;
 
-    // The faults on the way to `path` (where its link leads: `target`).
-    void Way(const std::vector<KXOwnFolders::WayFault>& faults, const std::string& path, const std::string& target) {
+    // The faults on the way to `path` (where its link leads: `target`), each with its own mend
+    // unless `mend` is given.
+    void Way(const std::vector<KXOwnFolders::WayFault>& faults, const std::string& path, const std::string& target,
+             const std::string& mend = std::string()) {
         for (const KXOwnFolders::WayFault& fault : faults) {
             if (std::find(mvecWays.begin(), mvecWays.end(), fault.mstrPath) != mvecWays.end()) continue;
             mvecWays.push_back(fault.mstrPath);
@@ -39,16 +41,17 @@ struct Told {
             folder.meReach = fault.meReach;
             folder.mstrWay = fault.mstrPath;
             folder.mbWayYours = fault.mbYours;
-            mvecLines.push_back(Refusal(folder));
+            mvecLines.push_back(Refusal(folder, mend));
         }
     }
 };
 
-// The folder `path` walked from the root, its way told; its descriptor (the caller's), and how it
-// is judged in `folder` (by `judge`, when it is reached).
-int WalkFromRoot(const std::string& path, Told& told, OwnFolder& folder, Reach (*judge)(int, const struct stat&)) {
+// The folder `path` walked from the root, its way told (with `mend` when given); its descriptor
+// (the caller's), and how it is judged in `folder` (by `judge`, when it is reached).
+int WalkFromRoot(const std::string& path, Told& told, OwnFolder& folder, Reach (*judge)(int, const struct stat&),
+                 const std::string& mend = std::string()) {
     const KXOwnFolders::Walked walked = KXOwnFolders::Walk(AT_FDCWD, ".", path);
-    told.Way(walked.mvecFaults, path, std::string());
+    told.Way(walked.mvecFaults, path, std::string(), mend);
     folder.mstrPath = path;
     folder.meReach = walked.meReach;
     folder.miError = walked.miError;
@@ -105,18 +108,19 @@ std::vector<std::string> GameFolders::Check(const std::string& gameFolder, Opene
     const std::string start = getcwd(where, sizeof where) != nullptr ? where : ".";
     OwnFolder started;
     OwnFolder own;
-    const KXDescriptor startFolder(WalkFromRoot(start, told, started, JudgeStart));
+    // The game folder's way first: a folder on both ways is told with what mends the game's.
     KXDescriptor game(WalkFromRoot(gameFolder, told, own, JudgeOwn));
+    // The logs and crash files lie where the program is started from, which may be anybody's (a
+    // shared temporary folder): what mends a start from elsewhere is to start from the game's own.
+    const std::string startMend = "start the game from its own folder: cd " + KXOwnFolders::CommandPath(gameFolder);
+    const KXDescriptor startFolder(WalkFromRoot(start, told, started, JudgeStart, startMend));
     struct stat startStatus {};
     struct stat gameStatus {};
     const bool same = startFolder.Get() >= 0 && game.Get() >= 0 && fstat(startFolder.Get(), &startStatus) == 0 &&
                       fstat(game.Get(), &gameStatus) == 0 && startStatus.st_dev == gameStatus.st_dev &&
                       startStatus.st_ino == gameStatus.st_ino;
     if (!same) {
-        // The logs and crash files lie where the program is started from, which may be anybody's
-        // (a shared temporary folder): the game is started from its own folder.
-        if (!started.IsWritable())
-            told.mvecLines.push_back(Refusal(started, "start the game from its own folder: cd " + KXOwnFolders::CommandPath(gameFolder)));
+        if (!started.IsWritable()) told.mvecLines.push_back(Refusal(started, startMend));
         // Its release log, only where it holds Data/Configuration.
         struct stat configuration;
         if (startFolder.Get() >= 0 && fstatat(startFolder.Get(), "Data/Configuration", &configuration, 0) == 0 &&

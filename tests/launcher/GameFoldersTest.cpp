@@ -161,4 +161,25 @@ TEST(GameFolders, TheFoldersAboveTheGameAreJudgedFromTheRoot) {
     fs::current_path(home);
 }
 
+// The folder the program is started from is judged from the root too: one whose way others may
+// change is mended by starting the game from its own folder, whatever folder fails on the way.
+TEST(GameFolders, AStartFolderWhoseWayFailsIsMendedByStartingFromTheGamesFolder) {
+    KXFileReplacement::ResetStatics();
+    const fs::path home = fs::current_path();
+    const fs::path game = home / "game";
+    const fs::path shared = home / "shared";
+    for (const fs::path& folder : {game / "Data/Savegame", shared / "start"}) fs::create_directories(folder);
+    fs::permissions(shared, fs::perms::all);
+    fs::current_path(shared / "start");
+    EXPECT_EQ(GameFolders::Check(game.string()),
+              std::vector<std::string>{"The game plays only in folders that are yours alone: '" + (shared / "start").string() +
+                                       "' lies in '" + shared.string() +
+                                       "', a folder other users may write in; start the game from its own folder: cd '" +
+                                       game.string() + "'."});
+    // Started from the game's own folder, the same way is no matter.
+    fs::current_path(game);
+    EXPECT_TRUE(GameFolders::Check(game.string()).empty());
+    fs::current_path(home);
+}
+
 }  // namespace
