@@ -2,6 +2,7 @@
 // the program (beside its Data folder), drops the "-psn..." arguments a desktop launcher may add,
 // and returns what SDL_main returns, VLLauncher::kExitFolders when a folder it would write in is
 // not its user's alone, or VLLauncher::kExitUsage when the environment sets the run up wrong.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
         for (const std::string& line : refused) std::fprintf(stderr, "%s\n", OneLine(line).c_str());
         return VLLauncher::kExitFolders;
     }
+    // The logs and crash files go to the very folder judged, the working folder, held open from
+    // now on whatever its path names later.
+    SetAppFolder(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     // A driven run's input script, read before the folder changes so that a relative path holds.
     // A bad script or setting is the user's mistake, no crash: told on standard error in one line
     // (and in the debug log), the run ends before anything starts or is written.

@@ -14,11 +14,17 @@
 //   players are brought back from their own files.
 // - What is no plain file where a file of the game's belongs (a FIFO in place of "Profiles", of a
 //   save the Load window lists) is never waited on.
+// - The folder the program was started from renamed while it runs, and another put at its path
+//   holding links at the names of its logs and crash files: they go to the folder started from.
 // Another user running the game in the user's folder is refused at the door too (SaveTest.cpp's
 // second copy).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -341,6 +347,79 @@ TEST(GameFolders, OneRoundOfThePrintedCommandsMendsARefusedStart) {
         EXPECT_EQ(played.mnCode, 0) << played.mstrError;
         EXPECT_TRUE(zrtest::ReadWorldStates(game, {"started"}).at("started").mbMission);
     }
+}
+
+// Reads the FIFO at `path` to its end, once the program `program` has written it; false when the
+// program ends before (its status in `status`).
+bool ReadFifo(const fs::path& path, pid_t program, int& status) {
+    const int fifo = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fifo < 0) return false;
+    bool ended = false;
+    for (;;) {
+        // Woken each tenth of a second to see that the program still runs.
+        pollfd waiting = {fifo, POLLIN, 0};
+        if (poll(&waiting, 1, 100) == 0) {
+            if (waitpid(program, &status, WNOHANG) != program) continue;
+            break;
+        }
+        char bytes[4096];
+        const ssize_t got = read(fifo, bytes, sizeof bytes);
+        if (got == 0) {
+            ended = true;
+            break;
+        }
+    }
+    close(fifo);
+    return ended;
+}
+
+// The folder the program was started from renamed once the program runs, and another folder (of
+// another user's, where the tests run as the superuser) put at its path, holding its crash file's
+// and debug log's names as links to a private file: the fatal report that follows is written in
+// the folder started from, named as it is named now; the private file, and the new folder, are left
+// as they were.
+TEST(GameFolders, TheLogsAndCrashFilesGoToTheFolderStartedFromWhateverItsPathNamesLater) {
+    const fs::path root = fs::absolute("renamed");
+    const fs::path game = root / "game";
+    const fs::path start = root / "start";
+    const fs::path judged = root / "judged";
+    fs::create_directories(start);
+    zrtest::CopyFolder(ZR_GAME_DIR, game);
+    const fs::path secret = root / "secret";
+    zrtest::WriteText(secret, "the player's own");
+    for (const char* fifo : {"shown.txt", "moved.txt"}) ASSERT_EQ(mkfifo((game / fifo).c_str(), 0600), 0);
+    const std::string command = "cd '" + start.string() + "' && " + zrtest::RunBounds() + "ORRIN_INPUT_SCRIPT='" +
+                                (Scripts() / "renamed-start.txt").string() + "' ORRIN_SEED=7 exec '" +
+                                (game / "launcher").string() + "' -NOFULLSCREEN > '" + (root / "out.txt").string() +
+                                "' 2> '" + (root / "err.txt").string() + "'";
+    const char* arguments[] = {"sh", "-c", command.c_str(), nullptr};
+    pid_t program = 0;
+    ASSERT_EQ(posix_spawn(&program, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(arguments), environ), 0);
+    int status = 0;
+    ASSERT_TRUE(ReadFifo(game / "shown.txt", program, status)) << zrtest::LogTail(zrtest::ReadText(root / "err.txt"));
+
+    // The program waits to write its second state meanwhile.
+    fs::rename(start, judged);
+    fs::create_directory(start);
+    for (const char* name : {"crash000.dat", "zozorev.log"}) fs::create_symlink(secret, start / name);
+    if (geteuid() == 0) {
+        for (const fs::path& taken : {start, start / "crash000.dat", start / "zozorev.log"})
+            ASSERT_EQ(lchown(taken.c_str(), 65534, 65534), 0);
+    }
+    const auto before = Lying(start);
+    ASSERT_TRUE(ReadFifo(game / "moved.txt", program, status)) << zrtest::LogTail(zrtest::ReadText(root / "err.txt"));
+    ASSERT_EQ(waitpid(program, &status, 0), program);
+
+    const std::string error = zrtest::ReadText(root / "err.txt");
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 255) << zrtest::LogTail(error);
+    const std::string crash = (fs::canonical(judged) / "crash000.dat").string();
+    const std::string told = "checkpoint debriefing not reached; error information in " + crash + "\n";
+    EXPECT_EQ(error.substr(error.size() - std::min(error.size(), told.size())), told) << zrtest::LogTail(error);
+    EXPECT_EQ(zrtest::ReadText(judged / "crash000.dat").rfind("Fatal Exception in File InputScript, Line ", 0), 0u);
+    EXPECT_NE(zrtest::ReadText(judged / "zozorev.log").find("Writing error information to " + crash + "\n"), std::string::npos);
+    EXPECT_EQ(zrtest::ReadText(secret), "the player's own");
+    EXPECT_EQ(Lying(start), before);
 }
 
 }  // namespace gamefolders

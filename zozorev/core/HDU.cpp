@@ -1,6 +1,11 @@
 #include "zozorev/core/KXError.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdarg>
+
+#include "zozorev/core/KXOwnFolders.h"
 
 namespace {
 
@@ -17,11 +22,17 @@ void HDU::Reopen() {
 }
 
 FILE* HDU::Stream() {
-    // Opened at the first line, in the folder the program was started from: a run that writes no
-    // line (one refused before it starts) leaves no log.
+    // Opened at the first line, in the application folder: a run that writes no line (one refused
+    // before it starts) leaves no log.
     if (!mbOpened) {
         mbOpened = true;
-        mpStream = std::fopen((GetAppPath() + "/" + DebugLogName).c_str(), "a");
+        int error = 0;
+        const int descriptor =
+            KXOwnFolders::OpenRegular(GetAppFolder(), DebugLogName, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, error);
+        if (descriptor >= 0) {
+            mpStream = fdopen(descriptor, "a");
+            if (mpStream == nullptr) close(descriptor);
+        }
     }
     return mpStream;
 }

@@ -1,11 +1,16 @@
 #include "zozorev/core/KXError.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
+#include <cstring>
+
+#include "zozorev/core/KXOwnFolders.h"
 
 // Built in this order before main; destroyed in reverse at exit, which completes the release
 // log's last stream (a fatal report exits normally too).
@@ -33,25 +38,63 @@ void RunFatalExitHooks() {
     }
 }
 
-// Reached through a function so that it exists before the release log, built with the static
-// objects, asks for it.
-std::string& AppPathCache() {
-    static std::string cache;
-    return cache;
+// The application folder held, and the path it had when it was taken. Reached through a function
+// so that it exists before the static objects ask for it.
+struct AppFolderHeld {
+    bool mbTaken = false;
+    int miDescriptor = -1;
+    std::string mstrPath;
+};
+AppFolderHeld& AppFolder() {
+    static AppFolderHeld held;
+    return held;
 }
 
-std::string ChooseCrashFileName() {
-    const std::string folder = GetAppPath();
-    std::string path;
-    for (long n = 0; n < 1000; ++n) {
-        char leaf[32];
-        std::snprintf(leaf, sizeof leaf, "/crash%03li.dat", n);
-        path = folder + leaf;
-        FILE* existing = std::fopen(path.c_str(), "r");
-        if (existing == nullptr) break;
-        std::fclose(existing);
+// The path the descriptor's folder has now; empty when it cannot be read into 256 bytes.
+std::string PathNow(int descriptor) {
+    if (descriptor < 0) return std::string();
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", descriptor);
+    char path[256];
+    const ssize_t length = readlink(link, path, sizeof path);
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof path) || path[0] != '/') return std::string();
+    return std::string(path, static_cast<size_t>(length));
+}
+
+// A new crash file, never one that is there (a link, a FIFO or a file at a name passes on to the
+// next name): its descriptor, and its name, or -1 with `error` (EEXIST when every name is taken).
+int MakeCrashFile(std::string& leaf, int& error) {
+    const int folder = GetAppFolder();
+    for (int n = 0; n < 1000; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "crash%03d.dat", n);
+        const int descriptor = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (descriptor >= 0) {
+            leaf = name;
+            return descriptor;
+        }
+        error = errno;
+        if (error != EEXIST) return -1;
     }
-    return path;  // crash999.dat when every name is taken
+    return -1;
+}
+
+// The refused report's record, emptied, or -1 with why it cannot be written in the log.
+int OpenRefusedRecord(const std::string& record) {
+    int error = 0;
+    const int descriptor = KXOwnFolders::OpenRegular(GetAppFolder(), "refused.dat", O_WRONLY | O_CREAT | O_NOFOLLOW, error);
+    if (descriptor >= 0 && ftruncate(descriptor, 0) == 0) return descriptor;
+    if (descriptor >= 0) {
+        error = errno;
+        close(descriptor);
+    }
+    if (error == ELOOP || error == EISDIR || error == ENXIO)
+        HDU::HercPrintf("The refused report's information is not written: %s is no plain file (a link, a FIFO, a folder "
+                        "or a device); remove it for the next one to be written.",
+                        record.c_str());
+    else
+        HDU::HercPrintf("The refused report's information cannot be written to %s (%s).", record.c_str(), std::strerror(error));
+    return -1;
 }
 
 }  // namespace
@@ -98,9 +141,12 @@ void KXError(bool bFatal, const char* file, int32_t line, const char* format, ..
         // The record a crash file would hold, so that a fault of the game met while reading is
         // told apart from damaged data afterwards.
         const std::string record = KXRefusedReports::GetRecordFileName();
-        HDU::HercPrintf("Writing the refused report's information to %s", record.c_str());
-        MySaver.NoteReport(file, line, message);
-        MySaver.Save(record.c_str());
+        const int descriptor = OpenRefusedRecord(record);
+        if (descriptor >= 0) {
+            HDU::HercPrintf("Writing the refused report's information to %s", record.c_str());
+            MySaver.NoteReport(file, line, message);
+            MySaver.Save(descriptor);
+        }
         LogFile.Flush();
         throw KXRefusedReport{message};
     }
@@ -112,10 +158,21 @@ void KXError(bool bFatal, const char* file, int32_t line, const char* format, ..
     LogFile.Flush();
     if (!bFatal) return;
 
-    const std::string crashFile = ChooseCrashFileName();
-    HDU::HercPrintf("Writing error information to %s", crashFile.c_str());
+    std::string leaf;
+    int error = 0;
+    const int crash = MakeCrashFile(leaf, error);
+    const std::string crashFile = GetAppPath() + "/" + leaf;
+    if (crash >= 0)
+        HDU::HercPrintf("Writing error information to %s", crashFile.c_str());
+    else if (error == EEXIST)
+        HDU::HercPrintf("No error information is written: crash000.dat to crash999.dat are all taken in %s; remove "
+                        "those you no longer need.",
+                        GetAppPath().c_str());
+    else
+        HDU::HercPrintf("No error information is written: no crash file can be made in %s (%s).", GetAppPath().c_str(),
+                        std::strerror(error));
     MySaver.NoteReport(file, line, message);
-    const bool saved = MySaver.Save(crashFile.c_str()) != 0;
+    const bool saved = MySaver.Save(crash) != 0;
     // What ended the program, on its console too, in one line.
     std::string told(message);
     for (char& c : told) {
@@ -164,13 +221,29 @@ void RemoveFatalExitHook(KXFatalExitHook hook) {
     }
 }
 
-std::string GetAppPath() {
-    std::string& cache = AppPathCache();
-    if (cache.empty()) {
+void SetAppFolder(int descriptor) {
+    AppFolderHeld& held = AppFolder();
+    if (held.miDescriptor >= 0 && held.miDescriptor != descriptor) close(held.miDescriptor);
+    held.mbTaken = true;
+    held.miDescriptor = descriptor;
+    held.mstrPath = PathNow(descriptor);
+    if (held.mstrPath.empty()) held.mstrPath = ".";
+}
+
+int GetAppFolder() {
+    AppFolderHeld& held = AppFolder();
+    if (!held.mbTaken) {
+        held.mbTaken = true;
+        held.miDescriptor = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
         char folder[256];
-        cache = getcwd(folder, sizeof folder) != nullptr ? folder : ".";
+        held.mstrPath = getcwd(folder, sizeof folder) != nullptr ? folder : ".";
     }
-    return cache;
+    return held.miDescriptor;
+}
+
+std::string GetAppPath() {
+    const std::string now = PathNow(GetAppFolder());
+    return now.empty() ? AppFolder().mstrPath : now;
 }
 
 void LogLine(const char*) { HDU::HercPrintf("Line"); }
@@ -198,7 +271,9 @@ void Reset() {
     pTerminationCallback = nullptr;
     TerminationCallbackCalled = false;
     FatalExitHookCount = 0;
-    AppPathCache().clear();
+    AppFolderHeld& held = AppFolder();
+    if (held.miDescriptor >= 0) close(held.miDescriptor);
+    held = AppFolderHeld();
 }
 
 void ReopenLogs() {

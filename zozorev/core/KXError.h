@@ -1,7 +1,7 @@
 // The one failure channel of the system, the two logs and the crash-context saver.
 //
 // KXError reports a failure. A fatal report writes a banner and the message into both logs,
-// writes the crash file it announces in the working folder (the report and the saver's extra
+// writes the crash file it announces in the application folder (the report and the saver's extra
 // record), tells the report and the crash file on standard error in one line ("Fatal Exception in
 // File <file>, Line <n>: <message>; error information in <crash file>"), gives the termination
 // callback one call, runs the fatal-exit hooks (which close what
@@ -9,12 +9,19 @@
 // status 255); inside a KXRefusedReports scope it is thrown to the read that asked instead
 // (below), and within a read of damaged data it is no fatal report but a warning. A non-fatal report only flushes the release log.
 //
-// The logs are named by static objects before main runs, so they stay relative to the working
-// folder at launch: the debug log "zozorev.log" (plain text, appended, opened then) and the
-// release log GetAppPath() + "/Data/Configuration/release.log" (a sequence of bzip2 streams, a
-// new one at every flush), emptied and opened at its first line or flush: a program that ends
-// before it writes a line (a second copy of the game, launcher/GameFolderLock.h) leaves the
-// running one's release log as it is.
+// The application folder holds the logs, the crash files and the refused report's record. It is
+// held open for the run: the folder the program hands over (SetAppFolder), else the working folder
+// at the first use. Every file in it is opened through that descriptor, never by a path looked up
+// again, and no link is followed: whatever the folder's path names later (the folder renamed, and
+// another put in its place), they are written in the folder that was handed over, and a link, a
+// FIFO or a folder at a file's name is never written through. A folder the user may not write in
+// gets none of them, and the report still reaches standard error.
+//
+// The debug log "zozorev.log" (plain text, appended, opened at its first line) and the release
+// log "Data/Configuration/release.log" of that folder, each step reached without a link (a
+// sequence of bzip2 streams, a new one at every flush), emptied and opened at its first line or
+// flush: a program that ends before it writes a line (a second copy of the game,
+// launcher/GameFolderLock.h) leaves the running one's release log as it is.
 #pragma once
 
 #include <cstdint>
@@ -44,8 +51,15 @@ using KXFatalExitHook = void (*)();
 void AddFatalExitHook(KXFatalExitHook hook);
 void RemoveFatalExitHook(KXFatalExitHook hook);
 
-// The working folder as read at the first call (at start-up); "." when it cannot be read
-// into 256 bytes.
+// The application folder (above): `descriptor` (a folder opened with O_PATH, or -1 for none:
+// nothing is then written) is held from now on, the module's own, closed when another is handed
+// over. Until one is, the working folder is opened at the first use, once, and held.
+void SetAppFolder(int descriptor);
+// The application folder's descriptor (the module's own: the caller never closes it); -1 when
+// there is none.
+int GetAppFolder();
+// The application folder's path as it names the folder now, for reports; when that cannot be read
+// into 256 bytes, the path it had when it was taken, or "." when that could not be read either.
 std::string GetAppPath();
 
 // The release log: one bzip2 write handle over the file, a new stream at every Flush.
@@ -67,14 +81,15 @@ public:
     void Write(const void* data, uint32_t length);
     bool IsOpen() const { return mpCompressed != nullptr; }
 
-    // Closes the log and opens it again, truncated, under the current GetAppPath().
+    // Closes the log and opens it again, truncated, in the application folder held now.
     void Reopen();
 
 private:
-    void OpenStream(const char* mode);
+    // Opens the log (emptied first unless `bAppend`) and starts a stream; nothing when it is no
+    // plain file or cannot be reached.
+    void OpenStream(bool bAppend);
     void CloseStream();
 
-    std::string mstrPath;
     FILE* mpFile = nullptr;
     void* mpCompressed = nullptr;  // the bzip2 write handle over mpFile
     // Whether the file was opened (emptied) in this run.
@@ -97,12 +112,12 @@ public:
     static void Clearscreen() {}
     static void LogPosition(const char*, int32_t) {}
 
-    // Closes the debug log; the next line opens "zozorev.log" again, in the folder GetAppPath
-    // names then.
+    // Closes the debug log; the next line opens "zozorev.log" again, in the application folder
+    // held then.
     void Reopen();
 
 private:
-    // The log, opened (appended to) at its first line; null when it cannot be.
+    // The log, opened (appended to) at its first line; null when it cannot be (no plain file).
     FILE* Stream();
 
     FILE* mpStream = nullptr;
@@ -121,13 +136,14 @@ struct KXStackSaverExtra {
     int32_t mValue[SlotCount];
 };
 
-// The crash-context saver. Save writes the crash context as text into the named file: the fatal
-// report being made (NoteReport), then each slot of the registered extra record that holds
+// The crash-context saver. Save writes the crash context as text into a file opened for it: the
+// fatal report being made (NoteReport), then each slot of the registered extra record that holds
 // something. Restoring and the Ex forms record nothing on this platform.
 class KXStackSaver {
 public:
-    // 1 when the file was written, 0 when it cannot be made.
-    int32_t Save(const char* file);
+    // Writes into the file open for writing as `descriptor` and closes it: 1 when it was written
+    // whole, 0 when not (-1 included).
+    int32_t Save(int descriptor);
     int32_t SaveEx(FILE*, uint32_t, uint32_t, uint32_t, uint32_t, void*, char*, uint32_t*);
     int32_t Restore(const char* file);
     int32_t RestoreEx(FILE*, uint32_t, uint32_t, uint32_t, uint32_t, void*, char*, uint32_t*);
@@ -195,8 +211,9 @@ public:
     static bool IsActive();
     // Whether a scope for damaged data lives on the calling thread.
     static bool IsReadingDamagedData();
-    // Where the last refused report's record is written: "refused.dat" in the working folder at
-    // start-up (GetAppPath()).
+    // Where the last refused report's record is written: "refused.dat" in the application folder
+    // (named by GetAppPath()). A link, a FIFO or a folder at its name is left as it is and no
+    // record is written, the log saying why.
     static std::string GetRecordFileName();
     // Runs `read` in a scope: its answer, false when a fatal report was refused.
     template <typename Read>
@@ -215,8 +232,8 @@ private:
 
 // Test seams. Tests run in a fresh working folder each, after the static objects opened the logs.
 namespace KXErrorTesting {
-// Forgets the termination callback, whether it was called, the fatal-exit hooks and the cached
-// application path.
+// Forgets the termination callback, whether it was called, the fatal-exit hooks and the
+// application folder (closed; the next use takes the working folder again).
 void Reset();
 // Reset(), then reopens both logs in the current working folder (the release log needs the
 // folder "Data/Configuration" to exist there).

@@ -1,26 +1,46 @@
 #include "zozorev/core/KXError.h"
 
 #include <bzlib.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "zozorev/core/KXDescriptor.h"
+#include "zozorev/core/KXOwnFolders.h"
 
 namespace {
 
-std::string ReleaseLogPath() { return GetAppPath() + "/Data/Configuration/release.log"; }
+// The release log of the application folder, its folders reached without a link and the log a
+// plain file (emptied unless `bAppend`): its descriptor, or -1.
+int OpenReleaseLog(bool bAppend) {
+    constexpr int kStep = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    const KXDescriptor data(openat(GetAppFolder(), "Data", kStep));
+    if (data.Get() < 0) return -1;
+    const KXDescriptor configuration(openat(data.Get(), "Configuration", kStep));
+    if (configuration.Get() < 0) return -1;
+    int error = 0;
+    const int descriptor =
+        KXOwnFolders::OpenRegular(configuration.Get(), "release.log", O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, error);
+    if (descriptor >= 0 && !bAppend && ftruncate(descriptor, 0) != 0) {
+        close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
 
 }  // namespace
 
-KXLogFile::KXLogFile() : mstrPath(ReleaseLogPath()) {}
+KXLogFile::KXLogFile() = default;
 
 KXLogFile::~KXLogFile() { CloseStream(); }
 
 void KXLogFile::Flush() {
     CloseStream();
-    OpenStream(mbStarted ? "ab" : "wb");
+    OpenStream(mbStarted);
 }
 
 void KXLogFile::Reopen() {
     CloseStream();
-    mstrPath = ReleaseLogPath();
-    OpenStream("wb");
+    OpenStream(false);
 }
 
 void KXLogFile::LogLine(const char* text) {
@@ -30,17 +50,22 @@ void KXLogFile::LogLine(const char* text) {
 }
 
 void KXLogFile::Write(const void* data, uint32_t length) {
-    if (!mbStarted) OpenStream("wb");
+    if (!mbStarted) OpenStream(false);
     if (mpCompressed == nullptr || length == 0) return;
     int error = BZ_OK;
     BZ2_bzWrite(&error, mpCompressed, const_cast<void*>(data), static_cast<int>(length));
 }
 
 // Each open starts one complete bzip2 stream (block size 9) at the end of the file.
-void KXLogFile::OpenStream(const char* mode) {
+void KXLogFile::OpenStream(bool bAppend) {
     mbStarted = true;
-    mpFile = std::fopen(mstrPath.c_str(), mode);
-    if (mpFile == nullptr) return;
+    const int descriptor = OpenReleaseLog(bAppend);
+    if (descriptor < 0) return;
+    mpFile = fdopen(descriptor, bAppend ? "ab" : "wb");
+    if (mpFile == nullptr) {
+        close(descriptor);
+        return;
+    }
     int error = BZ_OK;
     mpCompressed = BZ2_bzWriteOpen(&error, mpFile, 9, 0, 0);
     if (error != BZ_OK) {

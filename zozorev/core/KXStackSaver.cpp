@@ -1,13 +1,19 @@
 #include "zozorev/core/KXError.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
 KXStackSaverExtra::KXStackSaverExtra() : mText{}, mValue{} {}
 
-int32_t KXStackSaver::Save(const char* file) {
-    FILE* out = file != nullptr ? std::fopen(file, "w") : nullptr;
-    if (out == nullptr) return 0;
+int32_t KXStackSaver::Save(int descriptor) {
+    if (descriptor < 0) return 0;
+    FILE* out = fdopen(descriptor, "w");
+    if (out == nullptr) {
+        close(descriptor);
+        return 0;
+    }
     std::fputs(mstrReport.c_str(), out);
     if (mpExtra != nullptr) {
         for (int32_t index = 0; index < KXStackSaverExtra::SlotCount; ++index) {
@@ -17,7 +23,8 @@ int32_t KXStackSaver::Save(const char* file) {
                          static_cast<long>(mpExtra->mValue[index]), text);
         }
     }
-    return std::fclose(out) == 0 ? 1 : 0;
+    const bool written = std::ferror(out) == 0;
+    return std::fclose(out) == 0 && written ? 1 : 0;
 }
 
 void KXStackSaver::NoteReport(const char* source, int32_t line, const char* message) {

@@ -207,9 +207,11 @@ TEST_F(VLKeyConfigTest, AKeySetWrittenAndStoppedAtEveryByteLeavesTheOldSetWhole)
             EXPECT_EQ(Keys(VLKeyConfig(1)), kSet2);
         }
     }
+    // No temporary left beside the key sets (the release log, which the reports wrote, lies there
+    // too, as in the game folder).
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator("Data/Configuration"))
-        names.push_back(entry.path().filename().string());
+        if (entry.path().filename() != "release.log") names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"keyset1.cfg", "keyset2.cfg"}));
     config.SetToPreset(1, true);

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <bzlib.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstring>
@@ -129,18 +134,25 @@ TEST_F(KXErrorTest, AssertionsReportOnlyOutsideTheirBounds) {
 }
 
 TEST_F(KXErrorTest, ReportsOnAFullDiskCostNoMemory) {
-    std::filesystem::remove("Data/Configuration/release.log");
-    std::filesystem::create_symlink("/dev/full", "Data/Configuration/release.log");
-    KXErrorTesting::ReopenLogs();
     ASSERT_TRUE(LogFile.IsOpen());
+    // No byte may be written into a file, as on a full disk (the signal that would end the
+    // process ignored, the write failing).
+    struct rlimit limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const struct rlimit full = {0, limit.rlim_max};
+    const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
 
     // Each flush fails to write its stream; the compressor's buffers go back all the same.
     KXError(false, "zozorev/Test", 1, "warming up");
     const struct mallinfo2 before = mallinfo2();
     for (int i = 0; i < 20; ++i) KXError(false, "zozorev/Test", 2, "report %d", i);
     const struct mallinfo2 after = mallinfo2();
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, signal);
     EXPECT_LT(after.hblkhd + after.uordblks, before.hblkhd + before.uordblks + (1u << 20));
     EXPECT_TRUE(LogFile.IsOpen());
+    EXPECT_EQ(std::filesystem::file_size("Data/Configuration/release.log"), 0u);
 }
 
 TEST_F(KXErrorTest, AppPathIsTheWorkingFolderOfTheFirstCall) {
@@ -286,21 +298,173 @@ TEST_F(KXErrorDeathTest, FatalMessageIsCutAt1023Characters) {
     EXPECT_NE(DebugLog().find("\n" + std::string(1023, 'y') + "\n"), std::string::npos);
 }
 
-TEST_F(KXErrorDeathTest, CrashNameIsTheFirstFreeOneOrTheLast) {
-    struct Case { int present; const char* chosen; };
-    for (const Case& c : {Case{2, "crash002.dat"}, Case{1000, "crash999.dat"}}) {
-        for (int n = 0; n < c.present; ++n) {
+// Puts at `name` what a test finds there: a "file" holding "x", a "link" to `outside`/private, a
+// "dangling" link to `outside`/nothing, a "folder" or a "fifo".
+void Put(const std::string& kind, const std::string& name, const std::filesystem::path& outside) {
+    if (kind == "file") std::ofstream(name).put('x');
+    if (kind == "link") std::filesystem::create_symlink(outside / "private", name);
+    if (kind == "dangling") std::filesystem::create_symlink(outside / "nothing", name);
+    if (kind == "folder") std::filesystem::create_directory(name);
+    if (kind == "fifo") {
+        EXPECT_EQ(mkfifo(name.c_str(), 0644), 0);
+    }
+}
+
+// A crash file is always a new file: a name taken by anything (a file, a link to a private file
+// elsewhere, a link to nowhere, a folder, a FIFO) passes on to the next, nothing is written
+// through it, and with every name taken no crash file is written, the log saying so and the
+// console naming none.
+TEST_F(KXErrorDeathTest, ACrashFileIsMadeUnderANewNameNeverOverWhatIsThere) {
+    const std::filesystem::path outside = std::filesystem::absolute("outside");
+    std::filesystem::create_directory(outside);
+    std::ofstream(outside / "private").put('p');
+    std::filesystem::create_directory("start");
+    std::filesystem::current_path("start");
+    KXErrorTesting::ReopenLogs();
+    const std::string folder = std::filesystem::current_path().string();
+    struct Case {
+        const char* what;
+        // Made at the next names before the report.
+        std::vector<std::string> taken;
+        const char* chosen;  // null: none
+    };
+    std::vector<std::string> every;
+    for (int n = 7; n < 1000; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "crash%03d.dat", n);
+        every.push_back(name);
+    }
+    const Case cases[] = {
+        {"a link to a private file", {"link"}, "crash001.dat"},
+        {"a file, a link to nowhere, a folder and a FIFO", {"file", "dangling", "folder", "fifo"}, "crash006.dat"},
+        {"every name", every, nullptr},
+    };
+    int next = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& kind : c.taken) {
             char name[32];
-            std::snprintf(name, sizeof name, "crash%03d.dat", n);
-            std::ofstream(name).put('x');
+            std::snprintf(name, sizeof name, "crash%03d.dat", next);
+            Put(kind == "file" || kind.rfind("crash", 0) == 0 ? "file" : kind, name, outside);
+            ++next;
         }
         std::filesystem::remove("zozorev.log");
         Hdu.Reopen();
-        EXPECT_EXIT(KXError(true, "zozorev/Test", 5, "stop"), testing::ExitedWithCode(255), "");
-        const std::string announced = "Writing error information to " +
-                                      std::filesystem::current_path().string() + "/" + c.chosen + "\n";
-        EXPECT_NE(DebugLog().find(announced), std::string::npos) << c.chosen;
+        const std::string told = c.chosen != nullptr ? "; error information in " + folder + "/" + c.chosen : "";
+        EXPECT_EXIT(KXError(true, "zozorev/Test", 5, "stop"), testing::ExitedWithCode(255),
+                    "^Fatal Exception in File zozorev/Test, Line 5: stop" + told + "\n$");
+        if (c.chosen != nullptr) {
+            EXPECT_NE(DebugLog().find("Writing error information to " + folder + "/" + c.chosen + "\n"), std::string::npos);
+            EXPECT_EQ(ReadWholeFile(c.chosen), "Fatal Exception in File zozorev/Test, Line 5:\nstop\n");
+            ++next;
+        } else {
+            EXPECT_NE(DebugLog().find("No error information is written: crash000.dat to crash999.dat are all taken in " +
+                                      folder + "; remove those you no longer need.\n"),
+                      std::string::npos)
+                << DebugLog();
+        }
+        EXPECT_EQ(ReadWholeFile((outside / "private").string()), "p");
+        EXPECT_FALSE(std::filesystem::exists(outside / "nothing"));
     }
+    EXPECT_TRUE(std::filesystem::is_empty("crash004.dat"));
+    EXPECT_TRUE(std::filesystem::is_fifo("crash005.dat"));
+    for (const std::string& name : every) ASSERT_EQ(ReadWholeFile(name), "x") << name;
+}
+
+// The refused report's record is replaced, never written through what is no plain file at its
+// name: a link (to a private file, to nowhere), a folder or a FIFO stays as it is, and the log says
+// why the record is not written and what the player can do.
+TEST_F(KXErrorTest, TheRefusedRecordIsNeverWrittenThroughALink) {
+    std::ofstream("private").put('p');
+    const std::string record = KXRefusedReports::GetRecordFileName();
+    for (const char* kind : {"link", "dangling", "folder", "fifo"}) {
+        SCOPED_TRACE(kind);
+        std::filesystem::remove("refused.dat");
+        std::filesystem::remove("zozorev.log");
+        Hdu.Reopen();
+        Put(kind, "refused.dat", std::filesystem::current_path());
+        EXPECT_FALSE(KXRefusedReports::Run([] {
+            KXError(true, "zozorev/Test", 4, "digest");
+            return true;
+        }));
+        EXPECT_EQ(DebugLog(), "Refused in File zozorev/Test, Line 4: digest\n"
+                              "The refused report's information is not written: " + record +
+                                  " is no plain file (a link, a FIFO, a folder or a device); remove it for the next one "
+                                  "to be written.\n");
+        EXPECT_EQ(ReadWholeFile("private"), "p");
+        EXPECT_FALSE(std::filesystem::exists("nothing"));
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo("refused.dat"));
+}
+
+// The logs, the crash files and the refused record go to the folder handed over, held open: that
+// folder renamed and another made at its path, holding links at the files' names, they are
+// written in the folder handed over, under its present name, and nothing in the new one.
+TEST_F(KXErrorDeathTest, TheFilesGoToTheFolderHandedOverWhateverItsPathNamesLater) {
+    std::filesystem::create_directories("start/Data/Configuration");
+    std::ofstream("private").put('p');
+    const std::filesystem::path judged = std::filesystem::absolute("judged");
+    SetAppFolder(open("start", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::filesystem::rename("start", judged);
+    std::filesystem::create_directories("start/Data/Configuration");
+    const std::filesystem::path privateFile = std::filesystem::absolute("private");
+    for (const char* name : {"zozorev.log", "crash000.dat", "refused.dat", "Data/Configuration/release.log"})
+        std::filesystem::create_symlink(privateFile, std::filesystem::path("start") / name);
+    Hdu.Reopen();
+    LogFile.Reopen();
+    EXPECT_EQ(GetAppPath(), judged.string());
+
+    HDU::HercPrintf("a line");
+    EXPECT_FALSE(KXRefusedReports::Run([] {
+        KXError(true, "zozorev/Test", 6, "refused");
+        return true;
+    }));
+    EXPECT_EXIT(KXError(true, "zozorev/Test", 7, "stop"), testing::ExitedWithCode(255),
+                "; error information in " + (judged / "crash000.dat").string() + "\n$");
+    EXPECT_EQ(ReadWholeFile((judged / "crash000.dat").string()), "Fatal Exception in File zozorev/Test, Line 7:\nstop\n");
+    EXPECT_EQ(ReadWholeFile((judged / "refused.dat").string()), "Fatal Exception in File zozorev/Test, Line 6:\nrefused\n");
+    const std::string log = ReadWholeFile((judged / "zozorev.log").string());
+    EXPECT_EQ(log.rfind("a line\nRefused in File zozorev/Test, Line 6: refused\n", 0), 0u) << log;
+    EXPECT_NE(log.find("Fatal Exception in File zozorev/Test, Line 7:\nstop\n"), std::string::npos) << log;
+    EXPECT_GT(std::filesystem::file_size(judged / "Data/Configuration/release.log"), 0u);
+    EXPECT_EQ(ReadWholeFile("private"), "p");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("start")) left.push_back(entry.path().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"start/Data", "start/Data/Configuration", "start/Data/Configuration/release.log",
+                                              "start/crash000.dat", "start/refused.dat", "start/zozorev.log"}));
+}
+
+// Started from a folder the user may not write in (or with no folder to write in at all), the
+// program writes no log, no crash file and no record, and its fatal report still reaches standard
+// error in its one line, naming no crash file.
+TEST_F(KXErrorDeathTest, AFolderTheUserMayNotWriteInGetsNoFileAndTheConsoleStillHearsTheReport) {
+    std::filesystem::create_directories("locked/Data/Configuration");
+    // The superuser writes anywhere: the report is made as another user ("nobody") then.
+    const bool superuser = geteuid() == 0;
+    for (const char* folder : {"locked", "locked/Data/Configuration"}) ASSERT_EQ(chmod(folder, 0555), 0);
+    for (const bool none : {false, true}) {
+        SCOPED_TRACE(none ? "no folder" : "a folder the user may not write in");
+        EXPECT_EXIT(
+            {
+                SetAppFolder(none ? -1 : open("locked", O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (superuser && (setgid(65534) != 0 || setuid(65534) != 0)) std::abort();
+                Hdu.Reopen();
+                LogFile.Reopen();
+                HDU::HercPrintf("a line");
+                KXRefusedReports::Run([] {
+                    KXError(true, "zozorev/Test", 2, "refused");
+                    return true;
+                });
+                KXError(true, "zozorev/Test", 3, "stop");
+            },
+            testing::ExitedWithCode(255), "^Fatal Exception in File zozorev/Test, Line 3: stop\n$");
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("locked")) left.push_back(entry.path().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"locked/Data", "locked/Data/Configuration"}));
+    for (const char* folder : {"locked", "locked/Data/Configuration"}) chmod(folder, 0755);
 }
 
 TEST_F(KXErrorDeathTest, TheCrashFileHoldsTheReportAndTheExtraRecordsFilledSlots) {
@@ -389,11 +553,12 @@ TEST(KXStackSaverTest, ExtraSlotsChangeOnlyWhenRegisteredAndInRange) {
     saver.UnRegisterStackSaverExtra();
     saver.SetExtraValue(0, 1);
     EXPECT_EQ(extra.mValue[0], 11);
-    // With no report noted and no extra record, the crash file is empty; one that cannot be made
-    // answers 0.
-    EXPECT_EQ(saver.Save("x"), 1);
+    // With no report noted and no extra record, the crash file is empty; none to write (one that
+    // could not be made) answers 0, and so does one that cannot be written.
+    EXPECT_EQ(saver.Save(open("x", O_WRONLY | O_CREAT | O_CLOEXEC, 0644)), 1);
     EXPECT_EQ(ReadWholeFile("x"), "");
-    EXPECT_EQ(saver.Save("missing/x"), 0);
+    EXPECT_EQ(saver.Save(-1), 0);
+    EXPECT_EQ(saver.Save(open("x", O_RDONLY | O_CLOEXEC)), 0);
     EXPECT_EQ(saver.Restore("x"), 1);
 }
 
