@@ -27,6 +27,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -76,15 +77,17 @@ fs::path FirstRun(const std::string& name) {
 }
 
 // The program of the game folder `game` started from the folder `start` (driven by `script` when
-// given), its output kept outside both: its exit code and its standard error.
+// given, played by who `runner` names when given), its output kept outside both: its exit code and
+// its standard error.
 struct Started {
     int mnCode = -1;
     std::string mstrError;
 };
-Started StartFrom(const fs::path& start, const fs::path& game, const fs::path& output, const fs::path& script = fs::path()) {
+Started StartFrom(const fs::path& start, const fs::path& game, const fs::path& output, const fs::path& script = fs::path(),
+                  const std::string& runner = std::string()) {
     fs::create_directories(output);
-    const std::string driven = script.empty() ? std::string() : "ORRIN_INPUT_SCRIPT='" + script.string() + "' ORRIN_SEED=7 ";
-    const std::string command = "cd '" + start.string() + "' && " + zrtest::RunBounds() + driven + "'" + (game / "launcher").string() +
+    const std::string driven = script.empty() ? std::string() : "export ORRIN_INPUT_SCRIPT='" + script.string() + "' ORRIN_SEED=7 && ";
+    const std::string command = "cd '" + start.string() + "' && " + zrtest::RunBounds() + driven + runner + " '" + (game / "launcher").string() +
                                 "' -NOFULLSCREEN > '" + (output / "out.txt").string() + "' 2> '" +
                                 (output / "err.txt").string() + "'";
     const int status = std::system(command.c_str());
@@ -420,6 +423,105 @@ TEST(GameFolders, TheLogsAndCrashFilesGoToTheFolderStartedFromWhateverItsPathNam
     EXPECT_NE(zrtest::ReadText(judged / "zozorev.log").find("Writing error information to " + crash + "\n"), std::string::npos);
     EXPECT_EQ(zrtest::ReadText(secret), "the player's own");
     EXPECT_EQ(Lying(start), before);
+}
+
+// A folder of root's that nobody else may write in is no danger as the folder started from: the
+// root itself lets the game in, which plays and saves in its own folder and writes nothing where
+// the player may not write (no log, no crash file). Where the tests run as the superuser, the
+// game is played by "nobody", whose game folder it is.
+TEST(GameFolders, TheRootAsTheFolderStartedFromLetsTheGameIn) {
+    const bool superuser = geteuid() == 0;
+    const fs::path first = FirstRun("from-root");
+    ASSERT_FALSE(HasFailure());
+    const fs::path game = fs::absolute("rooted/game");
+    fs::create_directories(game.parent_path());
+    zrtest::CopyFolder(first, game);
+    fs::copy_file(Scripts() / "start-save-quit.txt", game / "start-save-quit.txt");
+    if (superuser) {
+        for (fs::path folder = game.parent_path(); folder != folder.parent_path() && folder != fs::temp_directory_path();
+             folder = folder.parent_path())
+            fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+        ASSERT_EQ(std::system(("chown -R 65534:65534 '" + game.string() + "'").c_str()), 0);
+    }
+    std::vector<std::string> before;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/")) before.push_back(entry.path().string());
+    const Started played = StartFrom("/", game, fs::absolute("rooted/output"), game / "start-save-quit.txt",
+                                     superuser ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "");
+    EXPECT_EQ(played.mnCode, 0) << played.mstrError;
+    const auto told = zrtest::ReadWorldStates(game, {"started", "saved", "quit"});
+    EXPECT_TRUE(told.at("started").mbMission);
+    EXPECT_TRUE(told.at("saved").mbMission);
+    std::vector<std::string> after;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/")) after.push_back(entry.path().string());
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+}
+
+// The way to the folders the game writes in is judged from the root: a folder above the game that
+// others may write in, or a link on the way into such a folder, is told at the door with what
+// mends it; a sticky folder above, and the save folder reached by the user's link through his own
+// link, let the game in, which plays and saves there.
+TEST(GameFolders, TheWayToTheGamesFoldersIsJudgedFromTheRoot) {
+    const fs::path first = FirstRun("way");
+    ASSERT_FALSE(HasFailure());
+    const std::string others = "', a folder other users may write in; make it yours alone: chmod go-w '";
+    struct Row {
+        const char* mpCase;
+        // Makes the tree under `root` from the game folder `game`; the line told ({} to play).
+        std::string (*mpMake)(const fs::path& root, const fs::path& game, const std::string& others);
+    };
+    const std::vector<Row> rows = {
+        {"a folder above the game others may write in",
+         [](const fs::path& root, const fs::path& game, const std::string& others) {
+             fs::permissions(root, fs::perms::all);
+             return "The game plays only in folders that are yours alone: '" + game.string() + "' lies in '" + root.string() +
+                    others + root.string() + "'.\n";
+         }},
+        {"a sticky folder above the game others may write in",
+         [](const fs::path& root, const fs::path&, const std::string&) {
+             fs::permissions(root, fs::perms::all | fs::perms::sticky_bit);
+             return std::string();
+         }},
+        {"the save folder his link into a folder others may write in",
+         [](const fs::path& root, const fs::path& game, const std::string& others) {
+             fs::create_directories(root / "shared");
+             fs::rename(game / "Data/Savegame", root / "shared/saves");
+             fs::permissions(root / "shared", fs::perms::all);
+             fs::create_directory_symlink(root / "shared/saves", game / "Data/Savegame");
+             return "The game plays only in folders that are yours alone: '" + (game / "Data/Savegame").string() + "' leads to '" +
+                    (root / "shared/saves").string() + "' by way of '" + (root / "shared").string() + others +
+                    (root / "shared").string() + "'.\n";
+         }},
+        {"the save folder his link through his own link",
+         [](const fs::path& root, const fs::path& game, const std::string&) {
+             fs::create_directories(root / "disk");
+             fs::rename(game / "Data/Savegame", root / "disk/saves");
+             fs::create_directory_symlink(root / "disk", root / "hop");
+             fs::create_directory_symlink(root / "hop/saves", game / "Data/Savegame");
+             return std::string();
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mpCase);
+        const fs::path root = fs::canonical(fs::current_path()) / ("way-" + std::to_string(&row - rows.data()));
+        const fs::path game = root / "game";
+        fs::create_directories(root);
+        zrtest::CopyFolder(first, game);
+        const std::string told = row.mpMake(root, game, others);
+        const auto before = Lying(root);
+        const Started run = StartFrom(game, game, root.string() + "-output", told.empty() ? Scripts() / "start-save-quit.txt" : fs::path());
+        if (!told.empty()) {
+            EXPECT_EQ(run.mnCode, VLLauncher::kExitFolders);
+            EXPECT_EQ(run.mstrError, told);
+            EXPECT_EQ(Lying(root), before);
+            continue;
+        }
+        EXPECT_EQ(run.mnCode, 0) << run.mstrError;
+        const auto saved = zrtest::ReadWorldStates(game, {"saved"}).at("saved");
+        EXPECT_TRUE(saved.mbMission);
+        EXPECT_EQ(saved.mvecMessage, std::vector<std::string>{"Game saved"});
+    }
 }
 
 }  // namespace gamefolders

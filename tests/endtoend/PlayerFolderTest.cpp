@@ -60,7 +60,7 @@ void LinkAway(const fs::path& folder, const fs::path& elsewhere) {
 
 // Every kind of link in a player's folder's place, at the next start over a rotation left there
 // (quick-saves.txt, then rotation-waits-resumed.txt through the player's own link). Only his own
-// link straight to a folder of his alone is followed: the start puts the previous quick save in
+// link to a folder of his alone, by a way of root's and his own folders and links, is followed: the start puts the previous quick save in
 // place, Left Shift+F12 loads it, F11 saves, and nothing unfinished is left. Any other holds back
 // his saves alone, nothing read, written or removed there, nothing begun over them: Start takes
 // nothing up and the Load window's load is refused, each told which folder, why and what he can do;
@@ -104,8 +104,10 @@ TEST(PlayerFolder, ALinkIsFollowedOnlyWhereNobodyButThePlayerChoseWhereItLeads) 
     std::vector<Row> rows = {
         {"his own folder", Way::kOwn, mine, true, nullptr},
         {"his folder alone", Way::kOwn, fs::perms::owner_all, true, nullptr},
-        {geteuid() == 0 ? "through another user's link" : "through another link", Way::kChain, mine, false,
-         " through another link: the game does not use it. Make it lead to the folder itself."},
+        // His own link on the way is followed; another user's is not.
+        {geteuid() == 0 ? "through another user's link" : "through his own link", Way::kChain, mine, geteuid() != 0,
+         " by way of %t, which is not yours alone (another user's, or others may write in it): the game does not use it. Make "
+         "the link lead to a folder of yours alone."},
         {"a sticky folder every user may write in", Way::kOwn, fs::perms::all | fs::perms::sticky_bit, false, shared},
         {"nowhere", Way::kNowhere, mine, false,
          ", which cannot be reached (No such file or directory): the game uses it again once it can. Plug in the disk it leads "
@@ -165,6 +167,7 @@ TEST(PlayerFolder, ALinkIsFollowedOnlyWhereNobodyButThePlayerChoseWhereItLeads) 
         }
         std::string why = named + " leads to " + target.string() + row.mpWhy;
         if (why.find("%s") != std::string::npos) why.replace(why.find("%s"), 2, named);
+        if (why.find("%t") != std::string::npos) why.replace(why.find("%t"), 2, target.string());
         // Nothing of his is read or begun there: Start begins nothing, and the Load window's load
         // is refused, each told why and what he can do.
         const zrtest::ProgramRun next = zrtest::RunProgram(played, Scripts() / "held-folder.txt", "7");
@@ -409,7 +412,7 @@ TEST(PlayerFolder, TheSaveFolderRemovedUnderLinkedPlayersIsSavedInAnew) {
 
 // A mission taken up from the player's own link to a folder elsewhere, which the game loses during
 // the play in each way it may (the disk unplugged, the folder opened to every user, the link made to
-// go through another link) and gets back. Meanwhile Left Shift+F12, F11 and Quit game are refused,
+// go through a folder others may write in) and gets back. Meanwhile Left Shift+F12, F11 and Quit game are refused,
 // each told which folder, why and what he can do; nothing is loaded (the mission goes on frame after
 // frame) and nothing there is written. Back, F11 saves there again and Quit game leaves with
 // "Continue" written.
@@ -423,7 +426,8 @@ TEST(PlayerFolder, AFolderLostDuringThePlayRefusesItsSavesUntilItIsBack) {
     struct Row {
         const char* mpCase;
         Way meWay;
-        // The words after the refusal's: "%t" where the link leads, "%n" the folder.
+        // The words after the refusal's: "%t" where the link leads, "%n" the folder, "%w" the
+        // folder on the link's way that fails.
         std::string mstrWhy;
     };
     const Row rows[] = {
@@ -433,8 +437,9 @@ TEST(PlayerFolder, AFolderLostDuringThePlayRefusesItsSavesUntilItIsBack) {
         {"the folder opened to every user", Way::kOpened,
          "%n leads to %t, a folder other users may write in: the game does not use it until only you may (in the game's "
          "folder: chmod go-w %n)."},
-        {"the link made to go through another link", Way::kChained,
-         "%n leads to %t through another link: the game does not use it. Make it lead to the folder itself."},
+        {"the link made to go through a folder others may write in", Way::kChained,
+         "%n leads to %t by way of %w, which is not yours alone (another user's, or others may write in it): the game does "
+         "not use it. Make the link lead to a folder of yours alone."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mpCase);
@@ -459,6 +464,7 @@ TEST(PlayerFolder, AFolderLostDuringThePlayRefusesItsSavesUntilItIsBack) {
                 case Way::kChained:
                     fs::create_directories(chain.parent_path());
                     fs::create_directory_symlink(disk, chain);
+                    fs::permissions(chain.parent_path(), fs::perms::all);
                     fs::remove(game / named);
                     fs::create_directory_symlink(chain, game / named);
                     target = chain;
@@ -490,6 +496,7 @@ TEST(PlayerFolder, AFolderLostDuringThePlayRefusesItsSavesUntilItIsBack) {
         std::string why = row.mstrWhy;
         for (size_t at; (at = why.find("%n")) != std::string::npos;) why.replace(at, 2, named);
         why.replace(why.find("%t"), 2, target.string());
+        if (why.find("%w") != std::string::npos) why.replace(why.find("%w"), 2, chain.parent_path().string());
         const auto after = zrtest::ReadWorldStates(game, {"started", "previous-first", "told", "quit", "saved"}, true);
         EXPECT_EQ(Message(after.at("previous-first")), "This saved game cannot be loaded. " + why);
         EXPECT_EQ(Message(after.at("told")), "The game could not be saved: the saved games are as they were. " + why);

@@ -239,12 +239,15 @@ TEST(GameFolder, ASecondCopyOnTheFolderEndsAtOnceAndTheFirstsSavesLoad) {
 
         ASSERT_TRUE(WIFEXITED(second));
         EXPECT_EQ(WEXITSTATUS(second), otherUser ? VLLauncher::kExitFolders : VLLauncher::kExitAlreadyRunning);
-        const std::string named = "'" + fs::canonical(game).string() + "'";
-        const std::string line = otherUser ? "The game plays only in folders that are yours alone: " + named +
-                                                 " is a folder of another user's; make it yours (as root: chown nobody " + named +
-                                                 ").\n"
-                                           : "The game is already running in the folder " + fs::canonical(game).string() +
-                                                 ": this copy ends.\n";
+        // Another user's game folder is told with every folder under it, each with its command.
+        std::string line = otherUser ? std::string() : "The game is already running in the folder " + fs::canonical(game).string() +
+                                                           ": this copy ends.\n";
+        for (const char* folder : {"", "/Data", "/Data/Configuration", "/Data/Savegame"}) {
+            const std::string named = "'" + fs::canonical(game).string() + folder + "'";
+            if (otherUser)
+                line += "The game plays only in folders that are yours alone: " + named +
+                        " is a folder of another user's; make it yours (as root: chown nobody " + named + ").\n";
+        }
         EXPECT_EQ(zrtest::ReadText(console), line);
         // The debug log has the line, where the second copy may write it.
         if (as.empty()) {
