@@ -412,7 +412,8 @@ TEST(PlayerFolder, TheSaveFolderRemovedUnderLinkedPlayersIsSavedInAnew) {
 
 // A mission taken up from the player's own link to a folder elsewhere, which the game loses during
 // the play in each way it may (the disk unplugged, the folder opened to every user, the link made to
-// go through a folder others may write in) and gets back. Meanwhile Left Shift+F12, F11 and Quit game are refused,
+// go through a folder others may write in, the save folder itself opened to every user) and gets
+// back. Meanwhile Left Shift+F12, F11 and Quit game are refused,
 // each told which folder, why and what he can do; nothing is loaded (the mission goes on frame after
 // frame) and nothing there is written. Back, F11 saves there again and Quit game leaves with
 // "Continue" written.
@@ -422,7 +423,7 @@ TEST(PlayerFolder, AFolderLostDuringThePlayRefusesItsSavesUntilItIsBack) {
     const std::string leaf = zrtest::QuickSaveFolder(first.mFolder).filename().string();
     ASSERT_FALSE(leaf.empty());
     const std::string named = "Data/Savegame/" + leaf;
-    enum class Way { kUnplugged, kOpened, kChained };
+    enum class Way { kUnplugged, kOpened, kChained, kSaveFolderOpened };
     struct Row {
         const char* mpCase;
         Way meWay;
@@ -440,6 +441,10 @@ TEST(PlayerFolder, AFolderLostDuringThePlayRefusesItsSavesUntilItIsBack) {
         {"the link made to go through a folder others may write in", Way::kChained,
          "%n leads to %t by way of %w, which is not yours alone (another user's, or others may write in it): the game does "
          "not use it. Make the link lead to a folder of yours alone."},
+        // The save folder itself, judged at each use as a player's folder is.
+        {"the save folder opened to every user", Way::kSaveFolderOpened,
+         "Data/Savegame is a folder other users may write in: the game does not use it until only you may (in the game's "
+         "folder: chmod go-w Data/Savegame)."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mpCase);
@@ -469,6 +474,9 @@ TEST(PlayerFolder, AFolderLostDuringThePlayRefusesItsSavesUntilItIsBack) {
                     fs::create_directory_symlink(chain, game / named);
                     target = chain;
                     break;
+                case Way::kSaveFolderOpened:
+                    fs::permissions(game / "Data/Savegame", fs::perms::all);
+                    break;
             }
             lost = zrtest::FilesAndLinks(lying);
         };
@@ -486,6 +494,9 @@ TEST(PlayerFolder, AFolderLostDuringThePlayRefusesItsSavesUntilItIsBack) {
                     fs::remove(game / named);
                     fs::create_directory_symlink(disk, game / named);
                     break;
+                case Way::kSaveFolderOpened:
+                    fs::permissions(game / "Data/Savegame", fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+                    break;
             }
         };
         const std::vector<uint8_t> quick = zrtest::ReadBytes(disk / "QuickSave");
@@ -495,7 +506,7 @@ TEST(PlayerFolder, AFolderLostDuringThePlayRefusesItsSavesUntilItIsBack) {
 
         std::string why = row.mstrWhy;
         for (size_t at; (at = why.find("%n")) != std::string::npos;) why.replace(at, 2, named);
-        why.replace(why.find("%t"), 2, target.string());
+        if (why.find("%t") != std::string::npos) why.replace(why.find("%t"), 2, target.string());
         if (why.find("%w") != std::string::npos) why.replace(why.find("%w"), 2, chain.parent_path().string());
         const auto after = zrtest::ReadWorldStates(game, {"started", "previous-first", "told", "quit", "saved"}, true);
         EXPECT_EQ(Message(after.at("previous-first")), "This saved game cannot be loaded. " + why);
