@@ -153,6 +153,19 @@ void AddWayFault(std::vector<KXOwnFolders::WayFault>& faults, const std::string&
     faults.push_back({path, reach, yours});
 }
 
+// The folder the save folder lies in, and the save folder's name there: the descriptor given for it
+// (SetOwnSubfolders, SetParent), else opened by its path into `opened`; -1 with errno when it
+// cannot be.
+int TopParent(std::string& leaf, KXDescriptor& opened) {
+    const size_t slash = gTop.rfind('/');
+    leaf = slash == std::string::npos ? gTop : gTop.substr(slash + 1);
+    if (gTopParent.Get() >= 0) return gTopParent.Get();
+    const std::string above = slash == std::string::npos ? "." : slash == 0 ? "/" : gTop.substr(0, slash);
+    if (above == gParentPath && gParentFolder.Get() >= 0) return gParentFolder.Get();
+    opened.Reset(open(above.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return opened.Get();
+}
+
 // The opened folder `folder`, named `name`, judged as a folder on the way.
 void JudgeOnWay(int folder, const std::string& name, std::vector<KXOwnFolders::WayFault>& faults) {
     struct stat status;
@@ -277,16 +290,9 @@ int KXOwnFolders::OpenTop() {
     }
     if (gTopFolder < 0) {
         // Reached from the folder it lies in, as a player's folder is, and judged so.
-        const size_t slash = gTop.rfind('/');
-        const std::string above = slash == std::string::npos ? "." : slash == 0 ? "/" : gTop.substr(0, slash);
-        const std::string leaf = slash == std::string::npos ? gTop : gTop.substr(slash + 1);
+        std::string leaf;
         KXDescriptor opened;
-        int parent = gTopParent.Get();
-        if (parent < 0 && above == gParentPath) parent = gParentFolder.Get();
-        if (parent < 0) {
-            opened.Reset(open(above.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-            parent = opened.Get();
-        }
+        const int parent = TopParent(leaf, opened);
         if (parent < 0) return -1;
         const Reached reached = LookAtSubfolder(parent, leaf);
         if (reached.miDescriptor < 0) {
@@ -768,12 +774,9 @@ bool KXOwnFolders::MakeFolder(const std::string& path, int& error) {
     const std::string slashed = FolderSlashed(path);
     if (!gTop.empty() && slashed == gTop) {
         // Made in the folder it is reached from, never by its path.
-        const size_t slash = gTop.rfind('/');
-        const std::string above = slash == std::string::npos ? "." : slash == 0 ? "/" : gTop.substr(0, slash);
-        int parent = gTopParent.Get() >= 0 ? gTopParent.Get() : above == gParentPath ? gParentFolder.Get() : -1;
-        const KXDescriptor opened(parent < 0 ? open(above.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1);
-        if (parent < 0) parent = opened.Get();
-        const std::string leaf = slash == std::string::npos ? gTop : gTop.substr(slash + 1);
+        std::string leaf;
+        KXDescriptor opened;
+        const int parent = TopParent(leaf, opened);
         error = parent < 0 ? errno : mkdirat(parent, leaf.c_str(), 0777) == 0 ? 0 : errno;
         if (OpenTop() < 0 && error == 0) error = errno;
         return true;
