@@ -313,7 +313,8 @@ TEST(GameFolders, AFifoIsNeverWaitedOn) {
 }
 
 // One round mends a refused start: the game folder, Data, Configuration and Savegame all of mode
-// 777 (and a game folder whose path holds a tab) are told in one refused run, one line each, and
+// 777 (and a game folder whose path holds a tab) are told in one refused run, one line each (a
+// folder named as its command names it), and
 // the commands printed, run as they stand (by sh, or by bash for the $'...' of a tab), mend them:
 // the next start plays.
 TEST(GameFolders, OneRoundOfThePrintedCommandsMendsARefusedStart) {
@@ -339,6 +340,8 @@ TEST(GameFolders, OneRoundOfThePrintedCommandsMendsARefusedStart) {
             lines.push_back(refused.mstrError.substr(start, end - start));
         ASSERT_EQ(lines.size(), folders.size()) << refused.mstrError;
         for (const std::string& line : lines) {
+            // The folder is named as the command names it, a tab as $'...' writes it.
+            EXPECT_EQ(line.find("\\x09"), std::string::npos) << line;
             const size_t command = line.find("chmod go-w ");
             ASSERT_NE(command, std::string::npos) << line;
             const std::string run = std::string(row.mpShell) + " -c \"" + line.substr(command, line.size() - command - 1) + "\"";

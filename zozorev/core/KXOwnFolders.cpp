@@ -153,6 +153,32 @@ void AddWayFault(std::vector<KXOwnFolders::WayFault>& faults, const std::string&
     faults.push_back({path, reach, yours});
 }
 
+// A path as a shell reads it back and a terminal shows it: between plain quotes, which hold every
+// byte as it is but a quote; a path with a quote or a control character, which a terminal does not
+// show as it is, written as $'...' reads it.
+std::string Quoted(const std::string& full) {
+    const auto control = [](unsigned char byte) { return byte < 0x20 || byte == 0x7f; };
+    const bool plain = std::none_of(full.begin(), full.end(), [&](char c) { return c == '\'' || control(static_cast<unsigned char>(c)); });
+    if (plain) return "'" + full + "'";
+    std::string quoted = "$'";
+    for (const char c : full) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '\t') {
+            quoted += "\\t";
+        } else if (c == '\n') {
+            quoted += "\\n";
+        } else if (c == '\\' || c == '\'') {
+            quoted += std::string("\\") + c;
+        } else if (control(byte)) {
+            static const char kDigits[] = "0123456789abcdef";
+            quoted += std::string("\\x") + kDigits[byte >> 4] + kDigits[byte & 15];
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
 // The folder the save folder lies in, and the save folder's name there: the descriptor given for it
 // (SetOwnSubfolders, SetParent), else opened by its path into `opened`; -1 with errno when it
 // cannot be.
@@ -507,28 +533,7 @@ std::string KXOwnFolders::CommandPath(const std::string& path) {
         char folder[PATH_MAX];
         if (getcwd(folder, sizeof folder) != nullptr) full = std::string(folder) + (full.empty() ? "" : "/" + full);
     }
-    // Plain quotes hold every byte as it is but a quote; a path with a quote or a control
-    // character, which a terminal does not show as it is, is written as $'...' reads it.
-    const auto control = [](unsigned char byte) { return byte < 0x20 || byte == 0x7f; };
-    const bool plain = std::none_of(full.begin(), full.end(), [&](char c) { return c == '\'' || control(static_cast<unsigned char>(c)); });
-    if (plain) return "'" + full + "'";
-    std::string quoted = "$'";
-    for (const char c : full) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (c == '\t') {
-            quoted += "\\t";
-        } else if (c == '\n') {
-            quoted += "\\n";
-        } else if (c == '\\' || c == '\'') {
-            quoted += std::string("\\") + c;
-        } else if (control(byte)) {
-            static const char kDigits[] = "0123456789abcdef";
-            quoted += std::string("\\x") + kDigits[byte >> 4] + kDigits[byte & 15];
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "'";
+    return Quoted(full);
 }
 
 std::string KXOwnFolders::UserName() {
@@ -895,12 +900,12 @@ std::vector<std::string> KXOwnFolders::ListTop() {
 }
 
 std::string KXOwnFolders::OwnFolder::Describe() const {
-    const std::string path = "'" + mstrPath + "'";
-    const std::string target = "'" + mstrTarget + "'";
+    const std::string path = Quoted(mstrPath);
+    const std::string target = Quoted(mstrTarget);
     // A folder in the player's folder's place, or a link that leads to it.
     const std::string folder = mstrTarget.empty() ? path + " is" : path + " leads to " + target + ",";
     if (!mstrWay.empty() && !IsWritable()) {
-        const std::string way = (mstrTarget.empty() ? path + " lies in '" : path + " leads to " + target + " by way of '") + mstrWay + "', ";
+        const std::string way = (mstrTarget.empty() ? path + " lies in " : path + " leads to " + target + " by way of ") + Quoted(mstrWay) + ", ";
         return way + (meReach == Reach::kOthersLink ? "a link of another user's"
                       : meReach == Reach::kOthersFolder ? "a folder of another user's"
                       : meReach == Reach::kAclUnread    ? "a folder whose ACL cannot be read"
