@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -50,12 +51,12 @@ AppFolderHeld& AppFolder() {
     return held;
 }
 
-// The path the descriptor's folder has now; empty when it cannot be read into 256 bytes.
+// The path the descriptor's folder has now; empty when it cannot be read.
 std::string PathNow(int descriptor) {
     if (descriptor < 0) return std::string();
     char link[64];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", descriptor);
-    char path[256];
+    char path[PATH_MAX];
     const ssize_t length = readlink(link, path, sizeof path);
     if (length <= 0 || length >= static_cast<ssize_t>(sizeof path) || path[0] != '/') return std::string();
     return std::string(path, static_cast<size_t>(length));
@@ -235,7 +236,7 @@ int GetAppFolder() {
     if (!held.mbTaken) {
         held.mbTaken = true;
         held.miDescriptor = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        char folder[256];
+        char folder[PATH_MAX];
         held.mstrPath = getcwd(folder, sizeof folder) != nullptr ? folder : ".";
     }
     return held.miDescriptor;

@@ -9,13 +9,13 @@
 
 namespace {
 
-// The release log of the application folder, its folders reached without a link and the log a
-// plain file (emptied unless `bAppend`): its descriptor, or -1.
+// The release log of the application folder, its folders reached as the door reaches them (the
+// user's alone, through his own link at most, its way judged) and the log a plain file, no link
+// followed (emptied unless `bAppend`): its descriptor, or -1.
 int OpenReleaseLog(bool bAppend) {
-    constexpr int kStep = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    const KXDescriptor data(openat(GetAppFolder(), "Data", kStep));
+    const KXDescriptor data(KXOwnFolders::ReachSubfolder(GetAppFolder(), "Data", true).miDescriptor);
     if (data.Get() < 0) return -1;
-    const KXDescriptor configuration(openat(data.Get(), "Configuration", kStep));
+    const KXDescriptor configuration(KXOwnFolders::ReachSubfolder(data.Get(), "Configuration", true).miDescriptor);
     if (configuration.Get() < 0) return -1;
     int error = 0;
     const int descriptor =

@@ -162,13 +162,13 @@ TEST_F(KXErrorTest, AppPathIsTheWorkingFolderOfTheFirstCall) {
     std::filesystem::current_path("elsewhere");
     EXPECT_EQ(GetAppPath(), start);
 
-    // A working folder too long for the 256-character buffer is named relatively, not cut.
+    // A working folder of more than 256 characters is named whole, never cut.
     std::filesystem::path deep = std::filesystem::current_path();
     while (deep.string().size() < 300) deep /= std::string(40, 'd');
     std::filesystem::create_directories(deep);
     std::filesystem::current_path(deep);
     KXErrorTesting::Reset();
-    EXPECT_EQ(GetAppPath(), ".");
+    EXPECT_EQ(GetAppPath(), deep.string());
     std::filesystem::current_path(start);
 }
 
@@ -433,6 +433,32 @@ TEST_F(KXErrorDeathTest, TheFilesGoToTheFolderHandedOverWhateverItsPathNamesLate
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"start/Data", "start/Data/Configuration", "start/Data/Configuration/release.log",
                                               "start/crash000.dat", "start/refused.dat", "start/zozorev.log"}));
+}
+
+// The release log's folders are reached as the door reaches them: through the user's own link to a
+// folder of his alone (a Data kept on another disk), never through one whose way others may change.
+TEST_F(KXErrorTest, TheReleaseLogIsWrittenThroughTheUsersOwnLinkAloneAsTheDoorJudgesIt) {
+    std::filesystem::create_directories("app");
+    std::filesystem::create_directories("disk/Data/Configuration");
+    std::filesystem::permissions("disk", std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                             std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                             std::filesystem::perms::others_exec);
+    std::filesystem::create_directory_symlink(std::filesystem::absolute("disk/Data"), "app/Data");
+    SetAppFolder(open("app", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const std::filesystem::path log = "disk/Data/Configuration/release.log";
+    LogFile.Reopen();
+    HDU::HercPrintf("a line");
+    LogFile.Flush();
+    EXPECT_GT(std::filesystem::file_size(log), 0u);
+
+    std::filesystem::permissions("disk", std::filesystem::perms::all);
+    // The stream the flush began is completed in the folder it was opened in; no other is opened.
+    LogFile.Reopen();
+    const auto written = std::filesystem::file_size(log);
+    HDU::HercPrintf("another line");
+    LogFile.Flush();
+    EXPECT_EQ(std::filesystem::file_size(log), written);
+    EXPECT_FALSE(LogFile.IsOpen());
 }
 
 // Started from a folder the user may not write in (or with no folder to write in at all), the
