@@ -51,16 +51,6 @@ AppFolderHeld& AppFolder() {
     return held;
 }
 
-// The path the descriptor's folder has now; empty when it cannot be read.
-std::string PathNow(int descriptor) {
-    if (descriptor < 0) return std::string();
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", descriptor);
-    char path[PATH_MAX];
-    const ssize_t length = readlink(link, path, sizeof path);
-    if (length <= 0 || length >= static_cast<ssize_t>(sizeof path) || path[0] != '/') return std::string();
-    return std::string(path, static_cast<size_t>(length));
-}
 
 // A new crash file, never one that is there (a link, a FIFO or a file at a name passes on to the
 // next name): its descriptor, and its name, or -1 with `error` (EEXIST when every name is taken).
@@ -227,7 +217,7 @@ void SetAppFolder(int descriptor) {
     if (held.miDescriptor >= 0 && held.miDescriptor != descriptor) close(held.miDescriptor);
     held.mbTaken = true;
     held.miDescriptor = descriptor;
-    held.mstrPath = PathNow(descriptor);
+    held.mstrPath = KXOwnFolders::PathOf(descriptor);
     if (held.mstrPath.empty()) held.mstrPath = ".";
 }
 
@@ -243,7 +233,7 @@ int GetAppFolder() {
 }
 
 std::string GetAppPath() {
-    const std::string now = PathNow(GetAppFolder());
+    const std::string now = KXOwnFolders::PathOf(GetAppFolder());
     return now.empty() ? AppFolder().mstrPath : now;
 }
 

@@ -93,12 +93,24 @@ bool IsGroupHisAlone(gid_t gid) {
 // folder whatever is renamed meanwhile.
 int ReadAccessAcl(int descriptor, std::vector<uint8_t>& bytes) {
     static const char kName[] = "system.posix_acl_access";
-    // The largest attribute the system keeps.
-    bytes.assign(65536, 0);
-    ssize_t size = fgetxattr(descriptor, kName, bytes.data(), bytes.size());
-    if (size < 0 && errno == EBADF) {
-        const std::string held = "/proc/self/fd/" + std::to_string(descriptor);
-        size = getxattr(held.c_str(), kName, bytes.data(), bytes.size());
+    const std::string held = "/proc/self/fd/" + std::to_string(descriptor);
+    bool named = false;
+    const auto read = [&](void* into, size_t size) {
+        ssize_t got = named ? -1 : fgetxattr(descriptor, kName, into, size);
+        if (got < 0 && (named || errno == EBADF)) {
+            named = true;
+            got = getxattr(held.c_str(), kName, into, size);
+        }
+        return got;
+    };
+    // Room for the usual few entries; a longer ACL is measured, then read whole.
+    bytes.resize(256);
+    ssize_t size = read(bytes.data(), bytes.size());
+    for (int tries = 0; size < 0 && errno == ERANGE && tries < 4; ++tries) {
+        size = read(nullptr, 0);
+        if (size < 0) break;
+        bytes.resize(static_cast<size_t>(size));
+        size = read(bytes.data(), bytes.size());
     }
     if (size < 0) {
         const int error = errno;
@@ -127,13 +139,6 @@ std::string WayAbove(const std::string& folder) {
     return slash == std::string::npos || slash == 0 ? "/" : folder.substr(0, slash);
 }
 
-// An opened folder's name from the root, for words alone: nothing is ever opened by it.
-std::string FolderNameOf(int descriptor) {
-    char name[PATH_MAX];
-    const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
-    const ssize_t length = readlink(link.c_str(), name, sizeof name);
-    return length > 0 && static_cast<size_t>(length) < sizeof name ? std::string(name, static_cast<size_t>(length)) : ".";
-}
 
 // How a folder named `path` was reached, as told to the player.
 KXOwnFolders::OwnFolder TellReached(const std::string& path, const Reached& reached) {
@@ -413,7 +418,8 @@ Reached LookInto(int parent, const std::string& leaf, bool bFollow) {
         return reached;
     }
     reached.mstrTarget.assign(text, static_cast<size_t>(length));
-    const KXOwnFolders::Walked walked = KXOwnFolders::Walk(parent, FolderNameOf(parent), reached.mstrTarget);
+    const std::string from = KXOwnFolders::PathOf(parent);
+    const KXOwnFolders::Walked walked = KXOwnFolders::Walk(parent, from.empty() ? "." : from, reached.mstrTarget);
     reached.mvecWay = walked.mvecFaults;
     reached.miDescriptor = walked.miDescriptor;
     reached.meReach = walked.meReach;
@@ -534,6 +540,15 @@ std::string KXOwnFolders::CommandPath(const std::string& path) {
         if (getcwd(folder, sizeof folder) != nullptr) full = std::string(folder) + (full.empty() ? "" : "/" + full);
     }
     return Quoted(full);
+}
+
+std::string KXOwnFolders::PathOf(int descriptor) {
+    if (descriptor < 0) return std::string();
+    char path[PATH_MAX];
+    const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
+    const ssize_t length = readlink(link.c_str(), path, sizeof path);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof path || path[0] != '/') return std::string();
+    return std::string(path, static_cast<size_t>(length));
 }
 
 std::string KXOwnFolders::UserName() {

@@ -129,6 +129,9 @@ public:
         std::vector<WayFault> mvecFaults;
     };
     static Walked Walk(int from, const std::string& fromName, const std::string& text);
+    // The opened folder's path from the root as the system names it now, for words alone (nothing
+    // is ever opened by it); empty when it cannot be told.
+    static std::string PathOf(int descriptor);
     // This user's name, as chown takes it (his number when the system names him not).
     static std::string UserName();
 

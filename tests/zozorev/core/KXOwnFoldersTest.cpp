@@ -521,6 +521,13 @@ TEST_F(KXOwnFoldersTest, AFoldersAclCountsAsItsModeDoes) {
         {"a named user who may only read", zrtest::FolderAcl({{Entry::kUser, 5, 65534}}, 7), Reach::kPlain},
         {"himself named", zrtest::FolderAcl({{Entry::kUser, 7, me}}, 7), Reach::kPlain},
         {"a named group that holds another user", zrtest::FolderAcl({{Entry::kGroup, 7, 65534}}, 7), Reach::kAclFolder},
+        // Longer than the room first given to it: read whole all the same, its last entry too.
+        {"forty readers named, then a user who may write", [] {
+             std::vector<Entry> named;
+             for (uint32_t id = 1000; id < 1040; ++id) named.push_back({Entry::kUser, 5, id});
+             named.push_back({Entry::kUser, 7, 65534});
+             return zrtest::FolderAcl(named, 7);
+         }(), Reach::kAclFolder},
     };
     if (geteuid() == 0 && zrtest::AreGroupsAsTaken()) {
         rows.push_back({"a named group that holds him alone", zrtest::FolderAcl({{Entry::kGroup, 7, zrtest::kSuperuserGroup}}, 7),
