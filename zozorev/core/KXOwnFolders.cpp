@@ -28,9 +28,8 @@ using Reached = KXOwnFolders::Reached;
 std::string gTop;
 int gTopFolder = -1;
 KXOwnFolders::OwnSubfolders gOwn;
-// The folder the save folder lies in, when the caller gave it (else opened by its path at each
-// opening); and a folder as the caller judged it, by the path the game names it.
-KXDescriptor gTopParent;
+// A folder as the caller judged it, by the path the game names it: the save folder is reached from
+// it when it lies there (else from its parent opened by its path at each opening).
 std::string gParentPath;
 KXDescriptor gParentFolder;
 // The save folder as judged at its last use, when the game may not act in it.
@@ -184,13 +183,11 @@ std::string Quoted(const std::string& full) {
     return quoted + "'";
 }
 
-// The folder the save folder lies in, and the save folder's name there: the descriptor given for it
-// (SetOwnSubfolders, SetParent), else opened by its path into `opened`; -1 with errno when it
-// cannot be.
+// The folder the save folder lies in, and the save folder's name there: the descriptor SetParent
+// gave for it, else opened by its path into `opened`; -1 with errno when it cannot be.
 int TopParent(std::string& leaf, KXDescriptor& opened) {
     const size_t slash = gTop.rfind('/');
     leaf = slash == std::string::npos ? gTop : gTop.substr(slash + 1);
-    if (gTopParent.Get() >= 0) return gTopParent.Get();
     const std::string above = slash == std::string::npos ? "." : slash == 0 ? "/" : gTop.substr(0, slash);
     if (above == gParentPath && gParentFolder.Get() >= 0) return gParentFolder.Get();
     opened.Reset(open(above.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -286,18 +283,10 @@ void KXOwnFolders::SetOwnSubfolders(const std::string& top, const OwnSubfolders&
         if (gTopFolder >= 0) close(gTopFolder);
         gTopFolder = -1;
         gTop = folder;
-        gTopParent.Reset();
         gTopHeld = false;
         gFinishedLinks.clear();
     }
     gOwn = gTop.empty() ? OwnSubfolders() : own;
-    OpenTop();
-}
-
-void KXOwnFolders::SetOwnSubfolders(int parent, const std::string& top, const OwnSubfolders& own) {
-    SetOwnSubfolders(top, own);
-    if (gTop.empty() || gTopParent.Get() >= 0) return;
-    gTopParent.Reset(fcntl(parent, F_DUPFD_CLOEXEC, 0));
     OpenTop();
 }
 

@@ -142,11 +142,9 @@ public:
     // set again with the same folder, it stays the folder first opened, unless that folder has been
     // removed meanwhile (nobody but who may write in its parent can), when the one made anew is
     // opened. An empty `top` forgets it (nothing is then the save folder's). It is reached from the
-    // folder it lies in, `parent` (a descriptor the module copies, or the one SetParent gave for
-    // that folder, else opened by its path), as a player's folder is, and judged so each time it
-    // is opened anew.
+    // folder it lies in (the one SetParent gave for that folder, else opened by its path), as a
+    // player's folder is, and judged so each time it is opened anew.
     static void SetOwnSubfolders(const std::string& top, const OwnSubfolders& own);
-    static void SetOwnSubfolders(int parent, const std::string& top, const OwnSubfolders& own);
     // The folder `path` (as the game names it) as the caller judged it: a save folder set in it is
     // reached from `descriptor` (copied), never by that path. A negative descriptor forgets it.
     static void SetParent(const std::string& path, int descriptor);
