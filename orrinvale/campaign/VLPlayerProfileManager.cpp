@@ -140,8 +140,7 @@ VLPlayerProfileManager::Whole VLPlayerProfileManager::ReadOwnFile(const std::str
     return KXChecksum::ReadRest(file, bytes) ? Whole::kRead : Whole::kUnread;
 }
 
-VLPlayerProfileManager::Reading VLPlayerProfileManager::ReadArchive(const std::string& name, Archive& archive, bool* sealed,
-                                                                    uid_t* owner) {
+VLPlayerProfileManager::Reading VLPlayerProfileManager::ReadArchive(const std::string& name, Archive& archive, bool* sealed) {
     if (sealed != nullptr) *sealed = false;
     if (!KXFile::Exists(name)) {
         KXError(false, kSource, __LINE__, "Warning : no current player profile archive. Creating default player profiles.");
@@ -151,15 +150,14 @@ VLPlayerProfileManager::Reading VLPlayerProfileManager::ReadArchive(const std::s
     // file he may not read): it is kept beside as a damaged one. Another user's is his, whole or
     // not: told as his, with what makes it this user's.
     std::vector<uint8_t> bytes;
-    uid_t whose = 0;
-    const Whole whole = ReadOwnFile(name, bytes, whose);
+    uid_t owner = 0;
+    const Whole whole = ReadOwnFile(name, bytes, owner);
     if (whole == Whole::kOthers) {
         KXWarning(kSource, __LINE__,
                   "Warning : the profile archive %s belongs to the user %s, not to this one: it is not read. Make it "
                   "yours (as root: chown %s %s).",
-                  name.c_str(), UserWords(whose).c_str(), KXOwnFolders::UserName().c_str(),
+                  name.c_str(), UserWords(owner).c_str(), KXOwnFolders::UserName().c_str(),
                   KXOwnFolders::CommandPath(name).c_str());
-        if (owner != nullptr) *owner = whose;
         return kOthers;
     }
     if (whole != Whole::kRead) {
@@ -273,7 +271,7 @@ VLPlayerProfileManager::Brought VLPlayerProfileManager::BringBack(uint32_t id, c
         // A deleted player's folder that could not be removed yet brings nobody back.
         if (!KXFile::Exists(name) || IsDeletionMark(name, id)) return Brought::kNothing;
         Archive one;
-        const Reading reading = ReadArchive(name, one, &sealed, &lost.mOwner);
+        const Reading reading = ReadArchive(name, one, &sealed);
         if (reading == kRead && one.mvecProfiles.size() == 1 && one.mvecProfiles[0]->GetID() == id) {
             player = std::move(one.mvecProfiles[0]);
             active = one.mlActive == 0;

@@ -139,9 +139,10 @@ public:
     // A player the last Load could not bring back from his folder: its id and folder, which stays
     // as it is and is never given to another, and his name when what is left of his "Player"
     // file, or else of the damaged profiles file, still tells it (else empty). Why: his file is
-    // damaged (nothing mends it), his folder is one the game may not act in now (`mHeld` as it
-    // was reached, which tells what mends it), or his file is another user's (`mOwner`); in the
-    // last two he comes back by himself at the first start after it is mended.
+    // damaged or unreadable, his folder is one the game may not act in now (`mHeld` as it was
+    // reached, which tells what mends it), or his file is another user's; he comes back by
+    // himself at the first start after his file is whole and his own again in a folder the game
+    // may act in.
     struct LostPlayer {
         enum class Why { kDamaged, kHeld, kOthersFile };
 
@@ -150,7 +151,6 @@ public:
         std::wstring mstrName;
         Why meWhy = Why::kDamaged;
         KXOwnFolders::OwnFolder mHeld;
-        uid_t mOwner = 0;
 
         // How he is named to the player: by his name with his folder beside ("Robin
         // (Data/Savegame/Profile_001)"), by his folder alone when his name is lost.
@@ -223,9 +223,9 @@ private:
     static Whole ReadOwnFile(const std::string& name, std::vector<uint8_t>& bytes, uid_t& owner);
     // Reads a profiles file (the save folder's, or a profile's "Player"), reporting what it finds;
     // a missing file is kNone. Its records are read as damaged data unless its checksum holds;
-    // `sealed`, when given, tells whether it does. Another user's is kOthers, unread, his
-    // number in `owner` when given, and the log tells what makes it this user's.
-    static Reading ReadArchive(const std::string& name, Archive& archive, bool* sealed = nullptr, uid_t* owner = nullptr);
+    // `sealed`, when given, tells whether it does. Another user's is kOthers, unread, the log
+    // naming him and what makes it this user's.
+    static Reading ReadArchive(const std::string& name, Archive& archive, bool* sealed = nullptr);
     static Reading ReadArchiveContent(KXFile& file, Archive& archive, KXRefusedReports::Data data);
     // Writes a profiles file of the given profiles, sealed, in full beside the file `name`, as a
     // file of the set to be committed; nothing when the file holds those very bytes already, nor,

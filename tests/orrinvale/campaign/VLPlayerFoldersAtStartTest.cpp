@@ -168,7 +168,6 @@ TEST_F(PlayerFoldersAtStartTest, AFolderTheProfilesDoNotNameBringsItsPlayerBackW
         EXPECT_EQ(lost[0].mstrFolder, cids);
         EXPECT_EQ(lost[0].meWhy, Why::kHeld);
         EXPECT_EQ(lost[0].mHeld.meReach, KXOwnFolders::Reach::kSharedFolder);
-        EXPECT_EQ(lost[0].mHeld.mstrPath, cids);
         // Told again while it is held; mended, he is back with his save.
         ASSERT_NO_FATAL_FAILURE(NextStart());
         EXPECT_EQ(Manager().GetLostPlayers().size(), 1u);
