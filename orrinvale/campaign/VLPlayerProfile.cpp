@@ -95,9 +95,9 @@ bool IsNamedOrItsRecord(const std::string& leaf, const std::function<bool(const 
 
 VLPlayerProfile::VLPlayerProfile() = default;
 
-VLPlayerProfile::VLPlayerProfile(uint32_t id, const std::wstring& name, DifficultyLevel difficulty)
+VLPlayerProfile::VLPlayerProfile(uint32_t id, const std::wstring& name, DifficultyLevel difficulty, bool bMakeFolder)
     : mulID(id), meDifficulty(difficulty), mulMoney(100), mstrName(name) {
-    CreateSaveGameDirectory();
+    if (bMakeFolder) CreateSaveGameDirectory();
 }
 
 std::string VLPlayerProfile::GetSaveGameDirectory() const { return GetSaveGameDirectory(mulID); }

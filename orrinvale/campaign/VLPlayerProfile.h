@@ -33,8 +33,9 @@ public:
 
     // An empty profile for the profiles file to fill: difficulty 1, every number 0, no folder made.
     VLPlayerProfile();
-    // A new player's profile: money 100, default options; its folder is created.
-    VLPlayerProfile(uint32_t id, const std::wstring& name, DifficultyLevel difficulty);
+    // A new player's profile: money 100, default options; its folder is created, unless not
+    // `bMakeFolder` (a profile not to be written yet: its folder is made when it is).
+    VLPlayerProfile(uint32_t id, const std::wstring& name, DifficultyLevel difficulty, bool bMakeFolder = true);
     ~VLPlayerProfile() override = default;
 
     uint32_t GetID() const { return mulID; }

@@ -51,6 +51,10 @@ void VLPlayerProfileManager::Reset() {
     mulNextProfileID = 0;
     mbDefaultProfiles = false;
     mstrKeptArchive.clear();
+    mvecLostPlayers.clear();
+    mbUnwritten = false;
+    mbOthersInPlace = false;
+    mstrOthersArchive.clear();
 }
 
 std::string VLPlayerProfileManager::GetProfilesDirectory() {
@@ -66,6 +70,9 @@ void VLPlayerProfileManager::UseSaveFolder() {
 bool VLPlayerProfileManager::Load() {
     mstrKeptArchive.clear();
     mvecLostPlayers.clear();
+    mbUnwritten = false;
+    mbOthersInPlace = false;
+    mstrOthersArchive.clear();
     // The players' folders are the game's own: nothing is read, written or removed in one the game
     // may not act in.
     UseSaveFolder();
@@ -75,7 +82,10 @@ bool VLPlayerProfileManager::Load() {
         Adopt(archive);
         // The profiles read whole tell who the players are: a folder none of them names that
         // holds nothing is nobody's.
-        FinishDeletions(true);
+        FinishDeletions();
+        // A player they do not name (left out by a start that could not bring him back, his
+        // folder copied in) comes back from his own file, after them.
+        const bool brought = BringBackUnlisted();
         // Folders written before their "Player" file get theirs, and so does one whose file is
         // the mark of a deletion that did not take place (his link's folder, whose file took its
         // place on its own before the profiles were refused).
@@ -83,23 +93,28 @@ bool VLPlayerProfileManager::Load() {
             const std::string name = GetPlayerFileName(held->GetID());
             return !KXFile::Exists(name) || IsDeletionMark(name, held->GetID());
         });
-        if (lacking) Save();
+        if (brought || lacking) Save();
         return true;
     }
     // An archive without profiles still counts its ids.
     if (reading == kNone) mulNextProfileID = std::max(mulNextProfileID, archive.mulNext);
     // The player's profiles and save lists are in a damaged file: it is kept beside, never
     // written over. The names its whole records still tell may name a player whose own file is
-    // damaged too.
+    // damaged too. Another user's is read in nothing, and stays where it lies until the profiles
+    // are written (Save keeps it beside then).
     Names names;
     if (reading == kDamaged) {
         FindNames(GetProfilesFileName(), names);
         KeepDamagedArchive();
     }
-    // The deleted players' folders go first: no deleted player is brought back. Whoever is
-    // brought back, a new player takes no folder that is on the disk, read or not, empty or not:
-    // what a player who cannot be brought back left in his stays his.
-    FinishDeletions(false);
+    if (reading == kOthers) {
+        mbOthersInPlace = true;
+        mstrOthersArchive = GetProfilesFileName();
+    }
+    // The deleted players' folders go first: no deleted player is brought back; nor do the
+    // folders that hold nothing. Whoever is brought back, a new player takes no folder that is on
+    // the disk, read or not: what a player who cannot be brought back left in his stays his.
+    FinishDeletions();
     const std::vector<uint32_t> folders = FindProfileFolders();
     if (!folders.empty()) mulNextProfileID = std::max(mulNextProfileID, folders.back() + 1);
     if (RebuildFromFolders(folders, names)) {
@@ -108,7 +123,9 @@ bool VLPlayerProfileManager::Load() {
         mstrKeptArchive.clear();
         return true;
     }
-    return CreateDefaultProfiles();
+    // Nothing is written over the folders of players who could not be brought back before the
+    // player answers for the new one (the intro menu saves then).
+    return CreateDefaultProfiles(folders.empty());
 }
 
 VLPlayerProfileManager::Whole VLPlayerProfileManager::ReadOwnFile(const std::string& name, std::vector<uint8_t>& bytes,
@@ -123,20 +140,25 @@ VLPlayerProfileManager::Whole VLPlayerProfileManager::ReadOwnFile(const std::str
     return KXChecksum::ReadRest(file, bytes) ? Whole::kRead : Whole::kUnread;
 }
 
-VLPlayerProfileManager::Reading VLPlayerProfileManager::ReadArchive(const std::string& name, Archive& archive) {
+VLPlayerProfileManager::Reading VLPlayerProfileManager::ReadArchive(const std::string& name, Archive& archive, bool* sealed) {
+    if (sealed != nullptr) *sealed = false;
     if (!KXFile::Exists(name)) {
         KXError(false, kSource, __LINE__, "Warning : no current player profile archive. Creating default player profiles.");
         return kNone;
     }
     // Something bears its name that is no file of this user's to read (a link, a FIFO, a folder, a
-    // file he may not read, another user's file): it is kept beside as a damaged one.
+    // file he may not read): it is kept beside as a damaged one. Another user's is his, whole or
+    // not: told as his, with what makes it this user's.
     std::vector<uint8_t> bytes;
     uid_t owner = 0;
     const Whole whole = ReadOwnFile(name, bytes, owner);
     if (whole == Whole::kOthers) {
-        KXWarning(kSource, __LINE__, "Warning : the profile archive %s belongs to the user %s, not to this one: it is not read.",
-                  name.c_str(), UserWords(owner).c_str());
-        return kDamaged;
+        KXWarning(kSource, __LINE__,
+                  "Warning : the profile archive %s belongs to the user %s, not to this one: it is not read. Make it "
+                  "yours (as root: chown %s %s).",
+                  name.c_str(), UserWords(owner).c_str(), KXOwnFolders::UserName().c_str(),
+                  KXOwnFolders::CommandPath(name).c_str());
+        return kOthers;
     }
     if (whole != Whole::kRead) {
         KXError(false, kSource, __LINE__, "Warning : the profile archive %s cannot be read.", name.c_str());
@@ -156,20 +178,21 @@ VLPlayerProfileManager::Reading VLPlayerProfileManager::ReadArchive(const std::s
         KXError(false, kSource, __LINE__, "Warning : invalid profile archive file. Recreating the archive.");
         return kDamaged;
     }
-    const bool sealed = seal == KXChecksum::Seal::kWhole;
+    const bool checked = seal == KXChecksum::Seal::kWhole;
     KXMemoryFile::Read(bytes, content, [&](KXFile& in) {
-        reading = ReadArchiveContent(in, archive, sealed ? KXRefusedReports::kAsWritten : KXRefusedReports::kDamaged);
+        reading = ReadArchiveContent(in, archive, checked ? KXRefusedReports::kAsWritten : KXRefusedReports::kDamaged);
         if (reading == kRead && in.GetPosition() != in.GetSize()) {
             KXError(false, kSource, __LINE__, "Warning : the profile archive %s goes on after its end.", name.c_str());
             reading = kDamaged;
         }
         return true;
     });
-    if (reading == kDamaged && sealed)
+    if (reading == kDamaged && checked)
         KXError(false, kSource, __LINE__,
                 "The profile archive %s holds its checksum: its refusal is a fault of the game, not of the file (see %s).",
                 name.c_str(), KXRefusedReports::GetRecordFileName().c_str());
     if (reading != kRead) archive.mvecProfiles.clear();
+    if (sealed != nullptr) *sealed = checked;
     return reading;
 }
 
@@ -232,38 +255,68 @@ std::vector<uint32_t> VLPlayerProfileManager::FindProfileFolders() {
     return ids;
 }
 
+VLPlayerProfileManager::Brought VLPlayerProfileManager::BringBack(uint32_t id, const Names& names,
+                                                                   std::unique_ptr<VLPlayerProfile>& player, bool& active,
+                                                                   bool& sealed, LostPlayer& lost) {
+    const std::string name = GetPlayerFileName(id);
+    lost = LostPlayer();
+    lost.mulID = id;
+    lost.mstrFolder = VLPlayerProfile::GetSaveGameDirectory(id);
+    // A folder the game may not look in holds his file, whole or not: nothing there is read.
+    KXOwnFolders::OwnFolder held;
+    if (KXOwnFolders::FindHeldFolder(name, held)) {
+        lost.meWhy = LostPlayer::Why::kHeld;
+        lost.mHeld = held;
+    } else {
+        // A deleted player's folder that could not be removed yet brings nobody back.
+        if (!KXFile::Exists(name) || IsDeletionMark(name, id)) return Brought::kNothing;
+        Archive one;
+        const Reading reading = ReadArchive(name, one, &sealed);
+        if (reading == kRead && one.mvecProfiles.size() == 1 && one.mvecProfiles[0]->GetID() == id) {
+            player = std::move(one.mvecProfiles[0]);
+            active = one.mlActive == 0;
+            return Brought::kPlayer;
+        }
+        if (reading == kRead) KXError(false, kSource, __LINE__, "Warning : %s holds no profile of its folder.", name.c_str());
+        if (reading == kOthers) lost.meWhy = LostPlayer::Why::kOthersFile;
+    }
+    // His folder is left as it is, and no new player is given it. He is named by what is left of
+    // his own file (never another user's), else by the damaged profiles file.
+    Names own;
+    if (lost.meWhy == LostPlayer::Why::kDamaged) FindNames(name, own);
+    for (const Names* known : {static_cast<const Names*>(&own), &names}) {
+        const auto found = known->find(id);
+        if (found != known->end()) {
+            lost.mstrName = found->second;
+            break;
+        }
+    }
+    KXError(false, kSource, __LINE__, "Warning : the player of %s cannot be brought back (%s); his folder is kept as it is.",
+            lost.mstrFolder.c_str(), lost.mstrName.empty() ? "his name is lost" : Toolbox::Convert(lost.mstrName).c_str());
+    if (lost.meWhy == LostPlayer::Why::kHeld)
+        KXWarning(kSource, __LINE__, "The folder of that player: %s. He comes back at the first start after it is mended: %s.",
+                  held.Describe().c_str(), held.Mend().c_str());
+    return Brought::kLost;
+}
+
 bool VLPlayerProfileManager::RebuildFromFolders(const std::vector<uint32_t>& folders, const Names& names) {
     Archive rebuilt;
     for (const uint32_t id : folders) {
-        const std::string name = GetPlayerFileName(id);
-        // A deleted player's folder that could not be removed yet brings nobody back.
-        if (!KXFile::Exists(name) || IsDeletionMark(name, id)) continue;
-        Archive one;
-        const bool read = ReadArchive(name, one) == kRead;
-        if (!read || one.mvecProfiles.size() != 1 || one.mvecProfiles[0]->GetID() != id) {
-            if (read) KXError(false, kSource, __LINE__, "Warning : %s holds no profile of its folder.", name.c_str());
-            // His folder is left as it is, and no new player is given it. He is named by what is
-            // left of his own file, else by the damaged profiles file.
-            LostPlayer lost;
-            lost.mulID = id;
-            lost.mstrFolder = VLPlayerProfile::GetSaveGameDirectory(id);
-            Names own;
-            FindNames(name, own);
-            for (const Names* known : {static_cast<const Names*>(&own), &names}) {
-                const auto found = known->find(id);
-                if (found != known->end()) {
-                    lost.mstrName = found->second;
-                    break;
-                }
-            }
-            KXError(false, kSource, __LINE__, "Warning : the player of %s cannot be brought back (%s); his folder is kept as it is.",
-                    lost.mstrFolder.c_str(), lost.mstrName.empty() ? "his name is lost" : Toolbox::Convert(lost.mstrName).c_str());
-            mvecLostPlayers.push_back(std::move(lost));
-            continue;
+        std::unique_ptr<VLPlayerProfile> player;
+        bool active = false, sealed = false;
+        LostPlayer lost;
+        switch (BringBack(id, names, player, active, sealed, lost)) {
+            case Brought::kNothing:
+                continue;
+            case Brought::kLost:
+                mvecLostPlayers.push_back(std::move(lost));
+                continue;
+            case Brought::kPlayer:
+                break;
         }
-        if (one.mlActive == 0) rebuilt.mlActive = static_cast<int32_t>(rebuilt.mvecProfiles.size());
+        if (active) rebuilt.mlActive = static_cast<int32_t>(rebuilt.mvecProfiles.size());
         rebuilt.mulNext = std::max(rebuilt.mulNext, id + 1);
-        rebuilt.mvecProfiles.push_back(std::move(one.mvecProfiles[0]));
+        rebuilt.mvecProfiles.push_back(std::move(player));
     }
     if (rebuilt.mvecProfiles.empty()) return false;
     // The player who played last, or the first.
@@ -274,6 +327,38 @@ bool VLPlayerProfileManager::RebuildFromFolders(const std::vector<uint32_t>& fol
     KXError(false, kSource, __LINE__, "Warning : %zu player profile(s) rebuilt from their folders.", count);
     Save();
     return true;
+}
+
+bool VLPlayerProfileManager::BringBackUnlisted() {
+    bool brought = false;
+    for (const uint32_t id : FindProfileFolders()) {
+        if (std::any_of(mvecProfiles.begin(), mvecProfiles.end(), [id](const auto& held) { return held->GetID() == id; }))
+            continue;
+        std::unique_ptr<VLPlayerProfile> player;
+        bool active = false, sealed = false;
+        LostPlayer lost;
+        switch (BringBack(id, Names(), player, active, sealed, lost)) {
+            case Brought::kNothing:
+                break;
+            case Brought::kLost:
+                // Told again at each start while he can mend it; a damaged file was told at the
+                // start that left him out.
+                if (lost.meWhy != LostPlayer::Why::kDamaged) mvecLostPlayers.push_back(std::move(lost));
+                break;
+            case Brought::kPlayer:
+                // Only a file that vouches for itself: one without its checksum was read, and
+                // left out, by the start that wrote these profiles.
+                if (!sealed) break;
+                KXWarning(kSource, __LINE__,
+                          "The player %s of %s, whom the profiles do not name, is brought back from his folder.",
+                          Toolbox::Convert(player->GetName()).c_str(), VLPlayerProfile::GetSaveGameDirectory(id).c_str());
+                mulNextProfileID = std::max(mulNextProfileID, id + 1);
+                mvecProfiles.push_back(std::move(player));
+                brought = true;
+                break;
+        }
+    }
+    return brought;
 }
 
 bool VLPlayerProfileManager::IsDeletionMark(const std::string& name, uint32_t id) {
@@ -292,16 +377,16 @@ bool VLPlayerProfileManager::IsDeletionMark(const std::string& name, uint32_t id
     return reading == kNone && mark.mulNext == id + 1;
 }
 
-void VLPlayerProfileManager::FinishDeletions(bool bEmpty) {
+void VLPlayerProfileManager::FinishDeletions() {
     for (const uint32_t id : FindProfileFolders()) {
         if (std::any_of(mvecProfiles.begin(), mvecProfiles.end(), [id](const auto& held) { return held->GetID() == id; }))
             continue;
-        // A deleted player's folder loses what is left of the game's files, its mark last; with
-        // `bEmpty`, any other folder no profile names goes when it holds nothing (a new player's
-        // whose profiles were never written, a deletion stopped before its folder went). Anything
-        // else stays as it lies: a player who could not be brought back, files of the player's own.
+        // A deleted player's folder loses what is left of the game's files, its mark last; any
+        // other folder no profile names goes when it holds nothing (a new player's whose profiles
+        // were never written, a deletion stopped before its folder went), whatever the profiles
+        // file holds. Anything else stays as it lies: a player who could not be brought back, files
+        // of the player's own, a folder the game may not look in.
         const bool marked = IsDeletionMark(GetPlayerFileName(id), id);
-        if (!marked && !bEmpty) continue;
         const std::string folder = VLPlayerProfile::GetSaveGameDirectory(id);
         std::vector<std::string> left;
         int error = 0;
@@ -368,6 +453,41 @@ void VLPlayerProfileManager::KeepDamagedArchive() {
     mstrKeptArchive = kept;
 }
 
+int VLPlayerProfileManager::KeepOthersArchive() const {
+    const std::string archive = GetProfilesFileName();
+    // The first name nothing bears: a file kept beside before is never written over.
+    for (uint32_t n = 0; n < kKeptNames; ++n) {
+        const std::string kept = archive + ".unread" + (n == 0 ? std::string() : std::to_string(n));
+        int error = 0;
+        if (!KXOwnFolders::Rename(archive, kept, true, error)) error = EXDEV;
+        if (error == EEXIST) continue;
+        if (error == ENOENT) {
+            // Gone meanwhile: nothing of his lies at the profiles' name.
+            mbOthersInPlace = false;
+            mstrOthersArchive.clear();
+            return 0;
+        }
+        if (error != 0) {
+            KXError(false, kSource, __LINE__,
+                    "The profile archive %s of another user cannot be kept as %s (%s): nothing is written over it.",
+                    archive.c_str(), kept.c_str(), std::strerror(error));
+            return error;
+        }
+        KXWarning(kSource, __LINE__,
+                  "The profile archive %s of another user is kept as %s, unread, before the profiles are written. Make it "
+                  "yours (as root: chown %s %s).",
+                  archive.c_str(), kept.c_str(), KXOwnFolders::UserName().c_str(), KXOwnFolders::CommandPath(kept).c_str());
+        mbOthersInPlace = false;
+        mstrOthersArchive = kept;
+        return 0;
+    }
+    KXError(false, kSource, __LINE__,
+            "The profile archive %s of another user cannot be kept beside: every name up to %s.unread%u is taken. Nothing is "
+            "written over it.",
+            archive.c_str(), archive.c_str(), kKeptNames - 1);
+    return EEXIST;
+}
+
 bool VLPlayerProfileManager::WriteArchive(KXReplacementSet& set, const std::string& name, uint32_t next,
                                           const std::vector<VLPlayerProfile*>& profiles, int32_t active, bool bMayWait) {
     std::vector<uint8_t> content;
@@ -424,6 +544,15 @@ bool VLPlayerProfileManager::Save(const std::vector<std::string>& removals, int*
         if (error != nullptr) *error = set.GetError();
         return false;
     };
+    // Another user's profiles file, which the start did not read, is never written over: kept
+    // beside first, or nothing is written.
+    if (mbOthersInPlace) {
+        const int kept = KeepOthersArchive();
+        if (kept != 0) {
+            if (error != nullptr) *error = kept;
+            return false;
+        }
+    }
     if (!WriteArchive(set, GetProfilesFileName(), mulNextProfileID, profiles, GetPlayerProfileIndex(mpActiveProfile))) {
         KXError(false, kSource, __LINE__, "Unable to open the profile file");
         return refused();
@@ -448,11 +577,11 @@ bool VLPlayerProfileManager::Save(const std::vector<std::string>& removals, int*
     }
     for (const std::string& removal : removals) set.Remove(removal);
     // Nothing to write is nothing to commit.
-    if (set.IsEmpty()) return true;
-    if (!set.Commit()) {
+    if (!set.IsEmpty() && !set.Commit()) {
         KXError(false, kSource, __LINE__, "Unable to put the profile files in their place; they are as they were");
         return refused();
     }
+    mbUnwritten = false;
     return true;
 }
 
@@ -468,9 +597,13 @@ void VLPlayerProfileManager::ReachPlayerFolders() const {
     }
 }
 
-bool VLPlayerProfileManager::CreateDefaultProfiles() {
-    SetActiveProfile(AddProfile(L"Orrin", VLPlayerProfile::Normal));
+bool VLPlayerProfileManager::CreateDefaultProfiles(bool bWrite) {
+    SetActiveProfile(AddProfile(L"Orrin", VLPlayerProfile::Normal, bWrite));
     mbDefaultProfiles = true;
+    if (!bWrite) {
+        mbUnwritten = true;
+        return true;
+    }
     UseSaveFolder();
     KXFile::CreateNewDirectory(GetProfilesDirectory());
     // The first profile's folder could not be made before its parent was.
@@ -478,7 +611,8 @@ bool VLPlayerProfileManager::CreateDefaultProfiles() {
     return Save();
 }
 
-VLPlayerProfile* VLPlayerProfileManager::AddProfile(const std::wstring& name, VLPlayerProfile::DifficultyLevel difficulty) {
+VLPlayerProfile* VLPlayerProfileManager::AddProfile(const std::wstring& name, VLPlayerProfile::DifficultyLevel difficulty,
+                                                    bool bMakeFolder) {
     // A folder on the disk is someone's already (a player who could not be brought back, a
     // folder left behind): the new player's is one of his own, which deleting him deletes.
     UseSaveFolder();
@@ -487,7 +621,7 @@ VLPlayerProfile* VLPlayerProfileManager::AddProfile(const std::wstring& name, VL
                std::any_of(mvecProfiles.begin(), mvecProfiles.end(), [id](const auto& held) { return held->GetID() == id; });
     };
     while (taken(mulNextProfileID)) ++mulNextProfileID;
-    auto profile = std::make_unique<VLPlayerProfile>(mulNextProfileID++, name, difficulty);
+    auto profile = std::make_unique<VLPlayerProfile>(mulNextProfileID++, name, difficulty, bMakeFolder);
     KXGeoPoint2D& resolution = profile->mGraphicConfig.mpointResolution;
     const KXDrawManager* draw = KXDrawManager::mpDrawManager;
     if (mpActiveProfile != nullptr) {
@@ -553,6 +687,12 @@ bool VLPlayerProfileManager::DeleteProfile(VLPlayerProfile* profile, KXTextFitti
     const auto found = std::find_if(mvecProfiles.begin(), mvecProfiles.end(),
                                     [profile](const auto& held) { return held.get() == profile; });
     if (found == mvecProfiles.end()) return false;
+    if (mbUnwritten) {
+        // Nothing of the profiles is on the disk yet: he goes from the list alone.
+        if (profile == mpActiveProfile) SetActiveProfile(nullptr);
+        mvecProfiles.erase(found);
+        return true;
+    }
     UseSaveFolder();
     // Nothing of his is written or removed while anything holds his files back: he is kept, and
     // told why.

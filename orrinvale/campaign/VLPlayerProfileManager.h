@@ -17,6 +17,7 @@
 
 #include "orrinvale/campaign/VLPlayerProfile.h"
 #include "zozorev/core/KXError.h"
+#include "zozorev/core/KXOwnFolders.h"
 #include "zozorev/render/text/KXTextFitting.h"
 
 class KXFile;
@@ -37,19 +38,28 @@ public:
     // Reads the profiles file, and finishes the deletions stopped before their end: a folder no
     // profile names whose "Player" file is a deletion's mark loses the files of the game's naming
     // (VLPlayerProfile::IsGameFileName), the mark last, then goes once nothing else is in it; one
-    // that holds nothing goes too when the profiles file was read whole; any other stays as it
-    // lies. A damaged one (foreign, of another version, cut, not matching its
-    // checksum, with a record that cannot be read or two records of one folder; or no file of this
-    // user's that he may read: a link, a FIFO, a folder, a file he may not read) is reported and
-    // renamed "Profiles.damaged" (or the next free "Profiles.damagedN") beside. A damaged or
-    // missing one (or one without profiles) is rebuilt from the profiles' folders, written at
-    // once; a folder whose "Player" file cannot be read is left as it is and its player named by
-    // GetLostPlayers. What a damaged file makes the readers report is the file's fault, never a
-    // fatal report nor a record of the game's faults (KXRefusedReports). When no folder brings a player back, the default profile takes over,
-    // written at once, and GetKeptArchive names the damaged file kept. Rebuilt or made, the next
-    // profile id is past every profile folder on the disk. A file read whole has the folders that
-    // lack their "Player" file written. True when the profiles are ready, read or made and
-    // written.
+    // that holds nothing goes too, whatever the profiles file holds (nothing there is anybody's: a
+    // folder the game may not look in is never taken for empty); any other stays as it lies. A
+    // damaged one (foreign, of another version, cut, not matching its checksum, with a record that
+    // cannot be read or two records of one folder; or no file of this user's that he may read: a
+    // link, a FIFO, a folder, a file he may not read) is reported and renamed "Profiles.damaged"
+    // (or the next free "Profiles.damagedN") beside. Another user's is none of the game's: nothing
+    // of it is read, it is told as his (GetOthersArchive) and left as it lies until the profiles
+    // are first written, which keep it beside, unread, as "Profiles.unread" (or the next free
+    // "Profiles.unreadN"; never over anything). A damaged, missing or unread one (or one without
+    // profiles) is rebuilt from the profiles' folders, written at once. A file read whole takes
+    // in, after its own players, each player whose folder it does not name and whose "Player"
+    // file is whole (its checksum holds), the active player staying the one it names; it has the
+    // folders that lack their "Player" file written. A folder whose player cannot be brought back
+    // is left as it is and named by GetLostPlayers: at a rebuild, whatever keeps him out (his file
+    // damaged or another user's, his folder held: KXOwnFolders::ReachOwnSubfolder); at every start
+    // while his folder is held or his file another user's, which he can mend. What a damaged file
+    // makes the readers report is the file's fault, never a fatal report nor a record of the
+    // game's faults (KXRefusedReports). When no folder brings a player back, the default profile
+    // takes over, written at once when no player's folder lies on the disk, else only once the
+    // player has answered for it (AreProfilesUnwritten), and GetKeptArchive names the damaged file
+    // kept. Rebuilt or made, the next profile id is past every profile folder on the disk. True
+    // when the profiles are ready, read or made.
     bool Load();
     // Writes the profiles file and each profile's "Player" file as one set with one commit point
     // (zozorev/core/KXReplacementSet.h): a start finds them all old or all new. A file that
@@ -70,14 +80,21 @@ public:
     // act in (a link it does not follow, another user's folder, one others may write in, a folder
     // that cannot be reached) is reported, and holds back only that player's files.
     void ReachPlayerFolders() const;
-    // "Orrin", difficulty 1, made active with the default-profiles flag set; then Save.
-    bool CreateDefaultProfiles();
+    // "Orrin", difficulty 1, made active with the default-profiles flag set; then Save, unless
+    // not `bWrite`: nothing is then made on the disk until the profiles are first saved.
+    bool CreateDefaultProfiles(bool bWrite = true);
+    // Whether the profiles have been made and not written yet: the default profile of a start
+    // whose players' folders brought nobody back, which waits for the player's answer. Nothing of
+    // them is on the disk; Save writes them.
+    bool AreProfilesUnwritten() const { return mbUnwritten; }
 
     // A new profile with the next id whose folder is not on the disk yet (a folder is one player's
     // alone: deleting him deletes it), appended; the resolution follows the active profile, else
-    // the open screen, else 800 x 600. Neither made active nor saved.
-    VLPlayerProfile* AddProfile(const std::wstring& name, VLPlayerProfile::DifficultyLevel difficulty);
-    // A deletion is whole or not at all, stopped or not. The player is kept, nothing written or
+    // the open screen, else 800 x 600. Neither made active nor saved; its folder is made, unless
+    // not `bMakeFolder` (Save makes it).
+    VLPlayerProfile* AddProfile(const std::wstring& name, VLPlayerProfile::DifficultyLevel difficulty, bool bMakeFolder = true);
+    // A deletion is whole or not at all, stopped or not. While the profiles are unwritten, the
+    // player goes from the list alone: nothing of him is on the disk. The player is kept, nothing written or
     // removed, while his folder is one the game may not act in, or a set or a record that cannot
     // be read holds his files back; otherwise the profiles are written without him (Save), his
     // "Player" file made the mark of his deletion and his listed saves and their thumbnails removed
@@ -121,11 +138,19 @@ public:
     void ForgetKeptArchive() { mstrKeptArchive.clear(); }
     // A player the last Load could not bring back from his folder: its id and folder, which stays
     // as it is and is never given to another, and his name when what is left of his "Player"
-    // file, or else of the damaged profiles file, still tells it (else empty).
+    // file, or else of the damaged profiles file, still tells it (else empty). Why: his file is
+    // damaged or unreadable, his folder is one the game may not act in now (`mHeld` as it was
+    // reached, which tells what mends it), or his file is another user's; he comes back by
+    // himself at the first start after his file is whole and his own again in a folder the game
+    // may act in.
     struct LostPlayer {
+        enum class Why { kDamaged, kHeld, kOthersFile };
+
         uint32_t mulID = 0;
         std::string mstrFolder;
         std::wstring mstrName;
+        Why meWhy = Why::kDamaged;
+        KXOwnFolders::OwnFolder mHeld;
 
         // How he is named to the player: by his name with his folder beside ("Robin
         // (Data/Savegame/Profile_001)"), by his folder alone when his name is lost.
@@ -135,6 +160,12 @@ public:
     // tells the player and forgets them.
     const std::vector<LostPlayer>& GetLostPlayers() const { return mvecLostPlayers; }
     void ForgetLostPlayers() { mvecLostPlayers.clear(); }
+    // The profiles file of another user's that the last Load found and did not read, where it
+    // lies now: at its own name (GetProfilesFileName) until the profiles are first written, then
+    // at the name it is kept under; empty when there was none. The intro menu tells the player
+    // whose it is and what makes it his, and forgets it.
+    const std::string& GetOthersArchive() const { return mstrOthersArchive; }
+    void ForgetOthersArchive() { mstrOthersArchive.clear(); }
 
     // The save folder of the global options; the profiles file and the profiles' folders lie in it.
     static std::string GetProfilesDirectory();
@@ -154,8 +185,9 @@ public:
     static VLPlayerProfileManager mInstance;
 
 private:
-    // What reading the profiles file came to.
-    enum Reading { kRead, kNone, kDamaged };
+    // What reading the profiles file came to: read, nothing to read, damaged, or another user's
+    // (unread).
+    enum Reading { kRead, kNone, kDamaged, kOthers };
     // The names tried for a damaged file kept beside.
     static constexpr uint32_t kKeptNames = 1000;
     // The content of a profiles file.
@@ -190,9 +222,10 @@ private:
     // nothing of it is read, and `owner` tells whose it is.
     static Whole ReadOwnFile(const std::string& name, std::vector<uint8_t>& bytes, uid_t& owner);
     // Reads a profiles file (the save folder's, or a profile's "Player"), reporting what it finds;
-    // a missing file is kNone. Its records are read as damaged data unless its checksum holds.
-    // Another user's is damaged, unread.
-    static Reading ReadArchive(const std::string& name, Archive& archive);
+    // a missing file is kNone. Its records are read as damaged data unless its checksum holds;
+    // `sealed`, when given, tells whether it does. Another user's is kOthers, unread, the log
+    // naming him and what makes it this user's.
+    static Reading ReadArchive(const std::string& name, Archive& archive, bool* sealed = nullptr);
     static Reading ReadArchiveContent(KXFile& file, Archive& archive, KXRefusedReports::Data data);
     // Writes a profiles file of the given profiles, sealed, in full beside the file `name`, as a
     // file of the set to be committed; nothing when the file holds those very bytes already, nor,
@@ -208,14 +241,29 @@ private:
     // profiles file of this version whose checksum holds, that holds no player and gives the next
     // id past his.
     static bool IsDeletionMark(const std::string& name, uint32_t id);
-    // The deletions of the players whose folders no profile names finished, and, with `bEmpty`,
-    // such folders that hold nothing removed (Load).
-    void FinishDeletions(bool bEmpty);
+    // The deletions of the players whose folders no profile names finished, and such folders
+    // that hold nothing removed (Load).
+    void FinishDeletions();
+    // What the folder of the id, which no profile names, brings back: his profile from his
+    // "Player" file (`player`, with whether it was his copy's active one and whether its checksum
+    // holds), nothing (no "Player" file, or a deletion's mark), or a player who cannot be brought
+    // back now (`lost`: named by what is left of his file, else by `names`, and why).
+    enum class Brought { kPlayer, kNothing, kLost };
+    static Brought BringBack(uint32_t id, const Names& names, std::unique_ptr<VLPlayerProfile>& player, bool& active,
+                             bool& sealed, LostPlayer& lost);
     // The profiles brought back from their folders' "Player" files, written at once; false when
-    // none is found. A folder whose "Player" file cannot be read is kept among the lost players,
-    // named by what is left of his file, else by `names` (those of the damaged profiles file).
+    // none is found. A folder that cannot bring his player back is kept among the lost players.
     bool RebuildFromFolders(const std::vector<uint32_t>& folders, const Names& names);
+    // The players whose folders the profiles read whole do not name taken in after them, when
+    // their "Player" file is whole (its checksum holds); those held back by what they can mend
+    // (a folder held, a file another user's) are kept among the lost players. True when any came.
+    bool BringBackUnlisted();
     void KeepDamagedArchive();
+    // Another user's profiles file, left unread at its name, kept beside under the first name
+    // nothing bears ("Profiles.unread", "Profiles.unread1" ...), never over anything, before the
+    // profiles take its name: 0 when nothing of his lies there any more, else why (the system's
+    // error; EEXIST when every name is taken).
+    int KeepOthersArchive() const;
     // Adds the names that the whole records of a profiles file (a damaged one among them) still
     // tell, as far as they read from its start; a name known already stays.
     static void FindNames(const std::string& name, Names& names);
@@ -226,4 +274,9 @@ private:
     bool mbDefaultProfiles = false;
     std::string mstrKeptArchive;
     std::vector<LostPlayer> mvecLostPlayers;
+    // The profiles not written yet (AreProfilesUnwritten), and another user's profiles file left
+    // at its name, unread, which their first writing keeps beside: set by Load, cleared by Save.
+    mutable bool mbUnwritten = false;
+    mutable bool mbOthersInPlace = false;
+    mutable std::string mstrOthersArchive;
 };

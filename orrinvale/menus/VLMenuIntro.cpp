@@ -7,6 +7,7 @@
 
 #include "orrinvale/campaign/VLDebriefingStat.h"
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
+#include "orrinvale/campaign/VLSaveGame.h"
 #include "orrinvale/engine/VLEngine.h"
 #include "orrinvale/game/VLGlobalOptionsInterface.h"
 #include "orrinvale/menus/VLMenuLoadSave.h"
@@ -20,6 +21,7 @@
 #include "orrinvale/sound/VLSoundInterface.h"
 #include "zozorev/core/KXClock.h"
 #include "zozorev/core/KXFloatToInt.h"
+#include "zozorev/core/KXOwnFolders.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/input/ApplicationState.h"
 #include "zozorev/input/KXInputKeyboardState.h"
@@ -33,6 +35,13 @@ namespace {
 
 constexpr uint32_t kStartText = 0, kSelectPlayerText = 1, kMoviesText = 2, kCreditsText = 3, kExitText = 4, kOptionsText = 12,
                    kExitQuestion = 263, kDamagedProfilesQuestion = 342, kLostPlayersNotice = 355;
+// A player held back by his folder (his title, the folder's words), or by his file of another
+// user's (his title, the file, this user, the file); the profiles file of another user's at its
+// name (the file, this user, the file), or kept beside (the file, where it is kept, this user, the
+// kept file). The commands name the files from the game folder, as the folder's words do: a path
+// from the root would not stand whole on the panel (the log gives it).
+constexpr uint32_t kHeldPlayerNotice = 450, kOthersPlayerFileNotice = 451, kOthersProfilesNotice = 452,
+                   kOthersProfilesKeptNotice = 453;
 constexpr uint32_t kMoneyText = 63, kScoreText = 64, kSparedText = 65, kProgressionText = 66, kDifficultyText = 67,
                    kPlayTimeText = 258;
 constexpr uint16_t kKeyEscape = 27;
@@ -44,23 +53,49 @@ std::wstring WidePath(const std::string& path) {
     return wide;
 }
 
-// A menu text with `filling` in the place of its "%s".
-std::wstring FilledMenuText(uint32_t text, const std::wstring& filling) {
+// A menu text with each "%s" in turn given one of the fillings; a "%s" past them stays.
+std::wstring FilledMenuText(uint32_t text, std::initializer_list<std::wstring> fillings) {
     std::wstring filled = Toolbox::GetMenuText(text);
-    const size_t place = filled.find(L"%s");
-    if (place != std::wstring::npos) filled.replace(place, 2, filling);
+    size_t from = 0;
+    for (const std::wstring& filling : fillings) {
+        const size_t place = filled.find(L"%s", from);
+        if (place == std::wstring::npos) break;
+        filled.replace(place, 2, filling);
+        from = place + filling.size();
+    }
     return filled;
 }
 
 // The question after a damaged profiles file was put aside: the kept file's name in it.
-std::wstring DamagedProfilesQuestion(const std::string& kept) { return FilledMenuText(kDamagedProfilesQuestion, WidePath(kept)); }
+std::wstring DamagedProfilesQuestion(const std::string& kept) {
+    return FilledMenuText(kDamagedProfilesQuestion, {WidePath(kept)});
+}
 
-// The notice of the players who could not be brought back: each by his name, when it is known,
-// and the folder kept for him, listed for the panel to cut the list to what it holds.
+// The notice of the players whose files are damaged: each by his name, when it is known, and the
+// folder kept for him, listed for the panel to cut the list to what it holds.
 KXTextFitting::Listing LostPlayersNotice(const std::vector<VLPlayerProfileManager::LostPlayer>& lost) {
     std::vector<std::wstring> players;
-    for (const VLPlayerProfileManager::LostPlayer& player : lost) players.push_back(player.GetTitle());
+    for (const VLPlayerProfileManager::LostPlayer& player : lost)
+        if (player.meWhy == VLPlayerProfileManager::LostPlayer::Why::kDamaged) players.push_back(player.GetTitle());
     return KXTextFitting::Listing::Of(Toolbox::GetMenuText(kLostPlayersNotice), std::move(players));
+}
+
+// The notice of a player held back by what he can mend: why, the command that mends it, and that
+// he then comes back by himself.
+std::wstring HeldPlayerNotice(const VLPlayerProfileManager::LostPlayer& lost) {
+    if (lost.meWhy == VLPlayerProfileManager::LostPlayer::Why::kHeld)
+        return FilledMenuText(kHeldPlayerNotice, {lost.GetTitle(), VLSaveGame::HeldFolderWords(lost.mHeld)});
+    const std::wstring file = WidePath(lost.mstrFolder + "/" + VLPlayerProfileManager::kPlayerFile);
+    return FilledMenuText(kOthersPlayerFileNotice, {lost.GetTitle(), file, WidePath(KXOwnFolders::UserName()), file});
+}
+
+// The notice of a profiles file of another user's: where it lies now (at its own name, or kept
+// beside) and the command that makes it this user's.
+std::wstring OthersProfilesNotice(const std::string& lying) {
+    const std::wstring archive = WidePath(VLPlayerProfileManager::GetProfilesFileName());
+    const std::wstring user = WidePath(KXOwnFolders::UserName());
+    if (WidePath(lying) == archive) return FilledMenuText(kOthersProfilesNotice, {archive, user, archive});
+    return FilledMenuText(kOthersProfilesKeptNotice, {archive, WidePath(lying), user, WidePath(lying)});
 }
 
 }  // namespace
@@ -109,9 +144,19 @@ void VLMenuIntro::UpdatePlayerProfile() {
     VLPlayerProfileManager& manager = VLPlayerProfileManager::mInstance;
     if (!manager.GetLostPlayers().empty()) {
         // The players whose folders could not bring them back are named first, whoever else is
-        // back; their folders stay as they are.
-        VLMenuYesNo::Tell(mpMenuScreen, LostPlayersNotice(manager.GetLostPlayers()));
+        // back; their folders stay as they are. Those whose files are damaged together; each one
+        // held back by what he can mend on his own, with why and what mends it.
+        const KXTextFitting::Listing damaged = LostPlayersNotice(manager.GetLostPlayers());
+        if (!damaged.mvecNames.empty()) VLMenuYesNo::Tell(mpMenuScreen, damaged);
+        for (const VLPlayerProfileManager::LostPlayer& lost : manager.GetLostPlayers())
+            if (lost.meWhy != VLPlayerProfileManager::LostPlayer::Why::kDamaged)
+                VLMenuYesNo::Tell(mpMenuScreen, HeldPlayerNotice(lost));
         manager.ForgetLostPlayers();
+    }
+    if (!manager.GetOthersArchive().empty()) {
+        // Another user's profiles file is told as his, with what makes it the player's.
+        VLMenuYesNo::Tell(mpMenuScreen, OthersProfilesNotice(manager.GetOthersArchive()));
+        manager.ForgetOthersArchive();
     }
     if (!manager.GetKeptArchive().empty()) {
         // The player learns that his profiles are gone and where their file is; no keeps the
@@ -134,6 +179,9 @@ void VLMenuIntro::UpdatePlayerProfile() {
         }
         window.Dispose();
     }
+    // The profiles of a start whose players' folders brought nobody back wait for his answer;
+    // given, they are written.
+    if (manager.AreProfilesUnwritten()) manager.Save();
     // A valid archive may name no active profile: the first one stands in.
     if (manager.GetActiveProfile() == nullptr && manager.GetProfileCount() > 0) manager.SetActiveProfile(0u);
     const VLPlayerProfile* profile = manager.GetActiveProfile();

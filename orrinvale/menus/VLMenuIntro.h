@@ -6,7 +6,7 @@
 // resolution has changed after the player selection or the options).
 //
 // At the very first start (the profile manager has just made its default profile) it asks for the
-// first player before it shows. The credits roll one composed picture (308) up over a background
+// first player before it shows, after telling what the start could not bring back. The credits roll one composed picture (308) up over a background
 // (309) while the options' sound switch is on, until a click or Escape.
 #pragma once
 
@@ -52,10 +52,13 @@ public:
     uint32_t GetOperation() const { return mulOperation; }
     VLSaveGame* GetSaveGame() const { return mLoad.mpSaveGame; }
 
-    // Tells the player when a damaged profiles file was kept beside (yes asks for a new player,
-    // no keeps the default one), asks for the first player when the default profile has just
-    // been made, then shows the active profile (making profile 0 active when none is; empty
-    // labels without profiles).
+    // Tells the player first of the players the start could not bring back (those whose files
+    // are damaged together, each one held back by what he can mend with why and what mends it),
+    // then of a profiles file of another user's and where it lies, and when a damaged profiles
+    // file was kept beside (yes asks for a new player, no keeps the default one); asks for the
+    // first player when the default profile has just been made, and writes the profiles once
+    // answered when they were waiting for it; then shows the active profile (making profile 0
+    // active when none is; empty labels without profiles).
     void UpdatePlayerProfile();
     // The six lines about the profile.
     static std::wstring GetProfileSummary(const VLPlayerProfile& profile);

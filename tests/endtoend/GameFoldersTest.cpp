@@ -10,8 +10,9 @@
 // - Under a file mask of 000, nothing the game makes may be written by another user.
 // - A player's folder of the highest nine-digit id and no profiles: the new player's folder is the
 //   next id's, of ten digits, and he saves there.
-// - A profiles file of another user's in the user's save folder is set aside unread, and the
-//   players are brought back from their own files.
+// - A profiles file of another user's in the user's save folder is set aside unread, told as his
+//   with the command that makes it the player's, and the players are brought back from their own
+//   files.
 // - What is no plain file where a file of the game's belongs (a FIFO in place of "Profiles", of a
 //   save the Load window lists) is never waited on.
 // - The folder the program was started from renamed while it runs, and another put at its path
@@ -226,13 +227,14 @@ TEST(GameFolders, UnderAnEmptyFileMaskNothingTheGameMakesMayBeWrittenByOthers) {
     EXPECT_GE(made, 12u);
 }
 
-// A folder of the user's own named for the highest nine-digit id, and no profiles: the new player
-// takes a later id, a folder of ten digits, which is a player's folder as any other: his quick
-// saves are written there, and the folder he found is left as it was.
+// A folder of the user's own named for the highest nine-digit id, holding a file of his, and no
+// profiles: the new player takes a later id, a folder of ten digits, which is a player's folder as
+// any other: his quick saves are written there, and the folder he found is left as it was.
 TEST(GameFolders, APlayerPastNineDigitsSavesInHisOwnFolder) {
     const fs::path game = fs::absolute("ten-digits");
     zrtest::CopyFolder(ZR_GAME_DIR, game);
     fs::create_directories(game / "Data/Savegame/Profile_999999999");
+    zrtest::WriteText(game / "Data/Savegame/Profile_999999999/notes.txt", "the sheriff's men by the mill");
     const zrtest::ProgramRun run = zrtest::RunProgram(game, SaveScripts() / "quick-saves.txt", "7");
     ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
     // The first start's own player takes 1000000000, and gives way to the player named then.
@@ -240,12 +242,14 @@ TEST(GameFolders, APlayerPastNineDigitsSavesInHisOwnFolder) {
     EXPECT_EQ(zrtest::QuickSaveFolder(game), player);
     for (const char* save : {"QuickSave", "ExQuickSave", "Player"}) EXPECT_TRUE(fs::is_regular_file(player / save)) << save;
     EXPECT_TRUE(zrtest::ListsSave(player / "Player", "ExQuickSave"));
-    EXPECT_TRUE(fs::is_empty(game / "Data/Savegame/Profile_999999999"));
+    EXPECT_EQ(zrtest::FilesAndLinks(game / "Data/Savegame/Profile_999999999").size(), 1u);
 }
 
 // "Profiles" another user's (a copy of the player's own, which the game would take as it is): the
-// start reads nothing of it, keeps it beside as a damaged profiles file, says whose it is in the
-// log, and brings the player back from his own "Player" file; he plays and saves.
+// start reads nothing of it and brings the player back from his own "Player" file, keeping it
+// beside unread, never as damaged, before the profiles are written; the main menu tells first
+// whose it is, where it is kept and the command that makes it the player's, and so does the log.
+// He plays and saves.
 TEST(GameFolders, AnotherUsersProfilesIsSetAsideUnread) {
     if (geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file to another user";
     const fs::path game = FirstRun("others-profiles");
@@ -253,24 +257,34 @@ TEST(GameFolders, AnotherUsersProfilesIsSetAsideUnread) {
     const fs::path top = game / "Data/Savegame";
     const std::vector<uint8_t> theirs = zrtest::ReadBytes(top / "Profiles");
     ASSERT_EQ(chown((top / "Profiles").c_str(), 65534, 65534), 0);
-    const zrtest::ProgramRun run = zrtest::RunProgram(game, Scripts() / "start-save-quit.txt", "7");
+    const zrtest::ProgramRun run = zrtest::RunProgram(game, Scripts() / "others-profiles.txt", "7");
     ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
-    const auto played = zrtest::ReadWorldStates(game, {"started", "saved"});
+    const auto played = zrtest::ReadWorldStates(game, {"notice", "started", "saved"});
+    const std::string kept = (top / "Profiles.unread").string();
+    std::string told;
+    for (const std::string& line : played.at("notice").mvecAsked) told += (told.empty() ? "" : " ") + line;
+    EXPECT_EQ(told, "The player profiles file Data/Savegame/Profiles is a file of another user, which the game does not read: "
+                    "it is kept beside as Data/Savegame/Profiles.unread, as it was. Make it yours (as root, in the game's "
+                    "folder: chown root Data/Savegame/Profiles.unread).");
     EXPECT_TRUE(played.at("started").mbMission);
     EXPECT_EQ(Message(played.at("saved")), "Game saved");
-    struct stat kept;
-    ASSERT_EQ(stat((top / "Profiles.damaged").c_str(), &kept), 0);
-    EXPECT_EQ(kept.st_uid, 65534u);
-    EXPECT_EQ(zrtest::ReadBytes(top / "Profiles.damaged"), theirs);
+    struct stat status;
+    ASSERT_EQ(stat(kept.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 65534u);
+    EXPECT_EQ(zrtest::ReadBytes(kept), theirs);
+    EXPECT_FALSE(fs::exists(top / "Profiles.damaged"));
     struct stat written;
     ASSERT_EQ(stat((top / "Profiles").c_str(), &written), 0);
     EXPECT_EQ(written.st_uid, geteuid());
     // Written anew from his "Player" file, his saves listed.
     for (const char* save : {"QuickSave", "ExQuickSave"}) EXPECT_TRUE(zrtest::ListsSave(top / "Profiles", save)) << save;
-    EXPECT_NE(zrtest::ReadText(game / "zozorev.log")
-                  .find("Warning : the profile archive Data/Savegame/Profiles belongs to the user nobody (65534), not to this "
-                        "one: it is not read."),
-              std::string::npos);
+    const std::string log = zrtest::ReadText(game / "zozorev.log");
+    EXPECT_NE(log.find("Warning : the profile archive Data/Savegame/Profiles belongs to the user nobody (65534), not to this "
+                       "one: it is not read. Make it yours (as root: chown root '" +
+                       (top / "Profiles").string() + "')."),
+              std::string::npos)
+        << zrtest::LogTail(log);
+    EXPECT_EQ(log.find("damaged profile archive"), std::string::npos);
 }
 
 // A FIFO in place of "Profiles", which nobody ever opens for writing: the start does not wait on

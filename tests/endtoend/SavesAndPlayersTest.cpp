@@ -8,7 +8,7 @@
 //   written, and the game goes on where it was, at the main menu with the refusal's notice;
 // - a player whose own "Player" file is cut while the profiles file is damaged: he is named at the
 //   start, his folder stays as it was, and the new player the damaged profiles file asks for is
-//   given a folder past his;
+//   given a folder past his; his file put back whole, the next start brings him back beside her;
 // - the same player's file damaged where his sound options lie, before his name: the disk's
 //   fault, no fault of the game recorded; the damaged profiles file still tells his name, and the
 //   notice names him by it, his folder beside.
@@ -121,8 +121,10 @@ protected:
         const zrtest::WorldState notice = zrtest::ReadWorldState(mLost.mFolder / "notice.txt");
         std::string words;
         for (const std::string& line : notice.mvecAsked) words += (words.empty() ? "" : " ") + line;
-        EXPECT_EQ(words, "These players could not be brought back: rob (Data/Savegame/" + mRobs.filename().string() +
-                             "). Their folders are kept as they were.");
+        EXPECT_EQ(words, "These players could not be brought back, their files Player damaged or unreadable: rob "
+                         "(Data/Savegame/" + mRobs.filename().string() +
+                             "). Their folders are kept as they were: a player whose file is whole and readable again "
+                             "comes back at the next start.");
         EXPECT_TRUE(Files(mRobs, true) == his);
         EXPECT_EQ(zrtest::ReadFileBytes(savegame / "Profiles.damaged"), profiles);
     }
@@ -198,6 +200,17 @@ TEST_F(SavesAndPlayers, APlayerWhoCannotBeBroughtBackIsNamedAndHisFolderGivenToN
     EXPECT_EQ(ann->GetName(), L"ann");
     const uint32_t annId = ann->GetID();
     const std::string annFolder = ann->GetSaveGameDirectory();
+    // His own file whole again, a copy put back, as the notice tells: the next start brings him
+    // back with his saves, after ann, who plays on.
+    fs::copy_file(mFirst.mFolder / "Data/Savegame" / robs.filename() / "Player", robs / "Player",
+                  fs::copy_options::overwrite_existing);
+    manager.Reset();
+    ASSERT_TRUE(manager.Load());
+    EXPECT_TRUE(manager.GetLostPlayers().empty());
+    ASSERT_EQ(manager.GetProfileCount(), 2u);
+    EXPECT_EQ(manager.GetProfile(1u)->GetName(), L"rob");
+    EXPECT_GT(manager.GetProfile(1u)->GetSaveGameCount(), 0u);
+    EXPECT_EQ(manager.GetActiveProfile()->GetName(), L"ann");
     manager.Reset();
     fs::current_path(home);
     const std::string robsName = robs.filename().string();

@@ -283,6 +283,49 @@ TEST_F(PlayerProfileDeletionTest, ADeletionStoppedAtAnyStepIsWholeOrNotAtAllAfte
     }
 }
 
+// The only player's deletion stopped at each step, then a start: she is whole, or gone with her
+// folder, the profiles her deletion wrote holding no player at all; no folder is left empty, and
+// with no player's folder left the new player's profiles are written at once.
+TEST_F(PlayerProfileDeletionTest, TheOnlyPlayersDeletionStoppedAtAnyStepLeavesNoEmptyFolder) {
+    bool committed = false;
+    bool stopped = true;
+    for (uint64_t step = 0; stopped; ++step) {
+        SCOPED_TRACE("stopped at step " + std::to_string(step));
+        ASSERT_LT(step, 100u);
+        fs::remove_all("Data/Savegame");
+        fs::create_directories("Data/Savegame");
+        Manager().Reset();
+        VLPlayerProfile* ann = Manager().AddProfile(L"Ann", VLPlayerProfile::Easy);
+        const VLSaveGame* save = ann->GetSaveGame(ann->CreateSaveGame(L"By the mill"));
+        zrtest::WriteText(save->GetFileName(), "mill");
+        zrtest::WriteText(save->GetThumbFileName(), "mill picture");
+        Manager().SetActiveProfile(ann);
+        ASSERT_TRUE(Manager().Save());
+        ASSERT_NO_FATAL_FAILURE(NextStart());
+        const Files before = Saves();
+
+        KXFileReplacement::SetFault({FaultKind::kStopStep, step, ""});
+        Manager().DeleteProfile(Manager().GetActiveProfile());
+        stopped = KXFileReplacement::IsStopped();
+        ASSERT_NO_FATAL_FAILURE(NextStart());
+        ASSERT_EQ(Manager().GetProfileCount(), 1u);
+        const bool gone = Manager().GetProfile(0u)->GetName() != L"Ann";
+        EXPECT_TRUE(gone || !committed);
+        committed = gone;
+        if (gone) {
+            EXPECT_EQ(Manager().GetProfile(0u)->GetName(), L"Orrin");
+            EXPECT_FALSE(fs::exists(fs::symlink_status(kAnns)));
+            EXPECT_FALSE(Manager().AreProfilesUnwritten());
+        } else {
+            EXPECT_EQ(Saves(), before);
+        }
+        EXPECT_TRUE(zrtest::UnfinishedFiles("Data/Savegame").empty());
+        for (const auto& entry : fs::directory_iterator("Data/Savegame"))
+            if (fs::is_directory(entry.symlink_status())) EXPECT_FALSE(fs::is_empty(entry.path())) << entry.path();
+    }
+    EXPECT_TRUE(committed);
+}
+
 // A start tells a deleted player's folder from a lost player's. Ann's deletion is committed but
 // none of her files could be removed (her mark, her saves, listed or not, left); then the
 // profiles file and Bert's own file are damaged. The start finishes Ann's deletion, bringing her

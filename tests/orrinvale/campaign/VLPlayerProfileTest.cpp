@@ -20,6 +20,7 @@
 #include "orrinvale/campaign/VLSaveGame.h"
 #include "tests/orrinvale/campaign/CampaignFixture.h"
 #include "tests/support/CallLog.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/ReportLog.h"
 #include "tests/support/SeedCorpus.h"
 #include "tests/support/ServiceDoubles.h"
@@ -52,6 +53,12 @@ std::vector<char> Unsealed(std::vector<char> bytes) {
 std::string OwnerWords(uid_t user) {
     const passwd* const found = getpwuid(user);
     return found != nullptr ? std::string(found->pw_name) + " (" + std::to_string(user) + ")" : std::to_string(user);
+}
+
+// A user's name as a command takes it.
+std::string OwnerName(uid_t user) {
+    const passwd* const found = getpwuid(user);
+    return found != nullptr ? found->pw_name : std::to_string(user);
 }
 
 // The profiles' folders as they were before each kept its "Player" file: nothing to rebuild from.
@@ -125,9 +132,10 @@ TEST_F(PlayerProfileTest, TheDifficultyIsStoredMostSignificantByteFirst) {
 
 // A file of two profiles, the second active, changed at one place or cut: what loads. A foreign or
 // damaged file is reported, kept beside as it was, and, with no folder to rebuild the players
-// from, the default profile takes over at once, with the first id whose folder is free: the kept
-// players' folders and save games stay. The file is written before its checksum record, so that
-// its readers alone tell what is damaged.
+// from, the default profile takes over with the first id whose folder is free: the kept players'
+// folders and save games stay, and nothing is written over them before the player has answered
+// for the new one. The file is written before its checksum record, so that its readers alone tell
+// what is damaged.
 TEST_F(PlayerProfileTest, ForeignOrDamagedOrEmptyFilesGiveWayToTheDefaultProfile) {
     struct Case {
         const char* name;
@@ -160,9 +168,11 @@ TEST_F(PlayerProfileTest, ForeignOrDamagedOrEmptyFilesGiveWayToTheDefaultProfile
         {"the save list's tag", 0, false, {}, "VLSaveGameManager", 0, {L"Orrin"}, 0, nullptr},
         {"a save's tag", 0, false, {}, "VLSaveGame", 0, {L"Orrin"}, 0, nullptr},
     };
-    Manager().AddProfile(L"Ann", VLPlayerProfile::Easy)->CreateSaveGame(L"Spring");
+    VLPlayerProfile* ann = Manager().AddProfile(L"Ann", VLPlayerProfile::Easy);
+    zrtest::WriteFileBytes(ann->GetSaveGame(ann->CreateSaveGame(L"Spring"))->GetFileName(), {'s', 'p', 'r', 'i', 'n', 'g'});
     Manager().SetActiveProfile(Manager().AddProfile(L"Bert", VLPlayerProfile::Normal));
     ASSERT_TRUE(Manager().Save());
+    zrtest::WriteFileBytes("Data/Savegame/Profile_001/notes.txt", {'B'});
     const std::vector<char> written = Unsealed(zrtest::ReadFileBytes(kProfiles));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,11 +214,14 @@ TEST_F(PlayerProfileTest, ForeignOrDamagedOrEmptyFilesGiveWayToTheDefaultProfile
             EXPECT_TRUE(said(c.warning)) << c.warning;
         }
         EXPECT_TRUE(said("Warning : the damaged profile archive is kept as Data/Savegame/Profiles.damaged"));
-        // Kept as it was; the replacement written at once, in a folder of its own.
+        // Kept as it was; the replacement, in a folder of its own, waits for the player's
+        // answer: nothing of it on the disk.
         EXPECT_EQ(Manager().GetKeptArchive(), "Data/Savegame/Profiles.damaged");
         EXPECT_EQ(zrtest::ReadFileBytes("Data/Savegame/Profiles.damaged"), bytes);
-        EXPECT_NE(zrtest::ReadFileBytes(kProfiles), bytes);
+        EXPECT_TRUE(Manager().AreProfilesUnwritten());
+        EXPECT_FALSE(fs::exists(kProfiles));
         EXPECT_EQ(Manager().GetActiveProfile()->GetID(), 2u);
+        EXPECT_FALSE(fs::exists("Data/Savegame/Profile_002"));
         EXPECT_TRUE(fs::is_directory("Data/Savegame/Profile_000"));
         EXPECT_TRUE(Manager().DeleteProfile(Manager().GetActiveProfile()));
     }
@@ -326,9 +339,10 @@ TEST_F(PlayerProfileTest, ADamagedOrMissingFileIsRebuiltFromTheFoldersWithThePla
         ASSERT_TRUE(Manager().Load());
         EXPECT_FALSE(Manager().HasDefaultProfiles());
         // Nothing to ask the player: his profiles are back; the damaged file stays beside, as it
-        // lay.
+        // lay; another user's, never read, is kept beside as his and told so.
         EXPECT_EQ(Manager().GetKeptArchive(), "");
-        const char* const kept = "Data/Savegame/Profiles.damaged";
+        const char* const kept = row.meLying == Lying::kOthers ? "Data/Savegame/Profiles.unread" : "Data/Savegame/Profiles.damaged";
+        EXPECT_EQ(Manager().GetOthersArchive(), row.meLying == Lying::kOthers ? kept : "");
         switch (row.meLying) {
             case Lying::kBytes:
                 EXPECT_EQ(zrtest::ReadFileBytes(kept), bytes);
@@ -346,9 +360,12 @@ TEST_F(PlayerProfileTest, ADamagedOrMissingFileIsRebuiltFromTheFoldersWithThePla
                 EXPECT_EQ(status.st_uid, 65534u);
                 EXPECT_EQ(zrtest::ReadFileBytes(kept), whole);
                 const std::string whose = "Warning : the profile archive " + std::string(kProfiles) + " belongs to the user " +
-                                          OwnerWords(65534) + ", not to this one: it is not read.";
+                                          OwnerWords(65534) + ", not to this one: it is not read. Make it yours (as root: chown " +
+                                          OwnerName(geteuid()) + " '" + fs::current_path().string() + "/" + kProfiles + "').";
                 const std::vector<std::string> messages = reports.Messages();
                 EXPECT_NE(std::find(messages.begin(), messages.end(), whose), messages.end()) << whose;
+                EXPECT_FALSE(fs::exists("Data/Savegame/Profiles.damaged"));
+                for (const std::string& message : messages) EXPECT_EQ(message.find("damaged"), std::string::npos) << message;
                 break;
             }
             case Lying::kMissing:
@@ -397,10 +414,12 @@ void Flip(std::vector<char>& bytes, size_t at, size_t count) {
 // His folder is left as it was, byte for byte, and he is named by his name wherever a copy of his
 // record still tells it whole up to his name (his own file, else the damaged profiles file),
 // always with his folder; and no new player is given his folder: the next one gets a fresh one
-// past it, whose first save and whose deletion leave Bert's saves as they were. He is named once;
-// alone, the default profile takes over, also past his folder, and a damaged profiles file is
-// asked about. His own file changed where its readers refuse it and sealed again is the game's
-// fault: its refusal is recorded.
+// past it, whose first save and whose deletion leave Bert's saves as they were. A damaged file is
+// named once; his file another user's, which he can mend, at each start, with what makes it his,
+// and once it is his he comes back after the players the profiles name. Alone, the default
+// profile takes over, also past his folder, and a damaged profiles file is asked about. His own
+// file changed where its readers refuse it and sealed again is the game's fault: its refusal is
+// recorded.
 TEST_F(PlayerProfileTest, APlayerWhoseFileIsDamagedIsKeptAsideNamedAndHisFolderGivenToNoOne) {
     enum Damage { kFlip, kCut, kEmptied, kAnns, kResealed, kOthers };
     struct Row {
@@ -523,13 +542,16 @@ TEST_F(PlayerProfileTest, APlayerWhoseFileIsDamagedIsKeptAsideNamedAndHisFolderG
         EXPECT_EQ(lost[0].mstrFolder, bertFolder);
         EXPECT_EQ(lost[0].mstrName, named ? L"Bert" : L"");
         EXPECT_EQ(lost[0].GetTitle(), named ? L"Bert (Data/Savegame/Profile_001)" : L"Data/Savegame/Profile_001");
+        using Why = VLPlayerProfileManager::LostPlayer::Why;
+        EXPECT_EQ(lost[0].meWhy, row.meDamage == kOthers ? Why::kOthersFile : Why::kDamaged);
         const std::vector<std::string> messages = reports.Messages();
         const std::string told = "Warning : the player of " + bertFolder + " cannot be brought back (" +
                                  (named ? "Bert" : "his name is lost") + "); his folder is kept as it is.";
         EXPECT_NE(std::find(messages.begin(), messages.end(), told), messages.end()) << told;
         if (row.meDamage == kOthers) {
             const std::string whose = "Warning : the profile archive " + bertPlayer + " belongs to the user " +
-                                      OwnerWords(65534) + ", not to this one: it is not read.";
+                                      OwnerWords(65534) + ", not to this one: it is not read. Make it yours (as root: chown " +
+                                      OwnerName(geteuid()) + " '" + fs::current_path().string() + "/" + bertPlayer + "').";
             EXPECT_NE(std::find(messages.begin(), messages.end(), whose), messages.end()) << whose;
         }
         // The disk's fault, not the game's: no fatal report and no record; the one file sealed over
@@ -574,12 +596,26 @@ TEST_F(PlayerProfileTest, APlayerWhoseFileIsDamagedIsKeptAsideNamedAndHisFolderG
         for (const auto& entry : fs::directory_iterator(bertFolder))
             after[entry.path().filename().string()] = zrtest::ReadFileBytes(entry.path().string());
         EXPECT_TRUE(after == folder);
-        // Told once: the next start reads the file written whole, and still gives his folder to no one.
+        // The next start reads the file written whole, and still gives his folder to no one; it
+        // tells him again only when he can mend what keeps him out.
+        Manager().Reset();
+        ASSERT_TRUE(Manager().Load());
+        EXPECT_EQ(Manager().GetLostPlayers().size(), row.meDamage == kOthers ? 1u : 0u);
+        EXPECT_EQ(Manager().GetActiveProfile()->GetName(), L"Dora");
+        EXPECT_GT(Manager().GetNextProfileID(), 2u);
+        if (row.meDamage != kOthers) continue;
+        // His file made his: he is back, after the players the profiles name, Dora still playing.
+        ASSERT_EQ(chown(bertPlayer.c_str(), geteuid(), getegid()), 0);
         Manager().Reset();
         ASSERT_TRUE(Manager().Load());
         EXPECT_TRUE(Manager().GetLostPlayers().empty());
+        ASSERT_EQ(Manager().GetProfileCount(), row.mbAlone ? 2u : 3u);
+        const VLPlayerProfile* back = Manager().GetProfile(Manager().GetProfileCount() - 1);
+        EXPECT_EQ(back->GetName(), L"Bert");
+        EXPECT_EQ(back->GetID(), 1u);
+        EXPECT_EQ(back->GetSaveGameCount(), 2u);
         EXPECT_EQ(Manager().GetActiveProfile()->GetName(), L"Dora");
-        EXPECT_GT(Manager().GetNextProfileID(), 2u);
+        EXPECT_TRUE(zrtest::NamesPlayer(kProfiles, "Bert"));
     }
 }
 
@@ -626,20 +662,28 @@ TEST_F(PlayerProfileTest, ANewPlayerTakesNoFolderOnTheDiskAndNoTwoPlayersShareOn
     EXPECT_EQ(Manager().GetKeptArchive(), "Data/Savegame/Profiles.damaged");
     ASSERT_EQ(Manager().GetProfileCount(), 1u);
     EXPECT_EQ(Manager().GetProfile(0u)->GetName(), L"Orrin");
-    EXPECT_EQ(Manager().GetProfile(0u)->GetID(), 5u);
+    // The folders of the two, which hold nothing, are nobody's and go; the strays stay theirs.
+    EXPECT_EQ(Manager().GetProfile(0u)->GetID(), 3u);
+    for (const char* stray : {"Data/Savegame/Profile_001", "Data/Savegame/Profile_002"})
+        EXPECT_EQ(zrtest::ReadFileBytes(std::string(stray) + "/Savegame_000"), (std::vector<char>{'o', 'l', 'd'}));
+    EXPECT_FALSE(fs::exists("Data/Savegame/Profile_004"));
 }
 
-// A folder of the highest nine-digit id on the disk and no profiles: the new player takes the next
-// id, a ten-digit folder, which is a player's folder as any other: his file and his saves are
-// written there, and read back at the next start.
+// A folder of the highest nine-digit id on the disk, holding a file of the player's, and no
+// profiles: the new player takes the next id, a ten-digit folder, which is a player's folder as
+// any other: written once the player has answered for him, his file and his saves are written
+// there, and read back at the next start.
 TEST_F(PlayerProfileTest, ANewPlayerPastNineDigitsSavesInHisOwnFolder) {
     fs::create_directories("Data/Savegame/Profile_999999999");
+    zrtest::WriteFileBytes("Data/Savegame/Profile_999999999/notes.txt", {'n'});
     Manager().Reset();
     ASSERT_TRUE(Manager().Load());
     ASSERT_TRUE(Manager().HasDefaultProfiles());
     VLPlayerProfile* orrin = Manager().GetActiveProfile();
     ASSERT_NE(orrin, nullptr);
     EXPECT_EQ(orrin->GetSaveGameDirectory(), "Data/Savegame/Profile_1000000000");
+    ASSERT_TRUE(Manager().AreProfilesUnwritten());
+    ASSERT_TRUE(Manager().Save());
     EXPECT_TRUE(fs::is_regular_file("Data/Savegame/Profile_1000000000/Player"));
     EXPECT_TRUE(KXFileReplacement::Replace("Data/Savegame/Profile_1000000000/QuickSave", std::vector<uint8_t>{'q'}));
     EXPECT_TRUE(KXOwnFolders::Place("Data/Savegame/Profile_1000000000/QuickSave").GetFolder() >= 0);

@@ -357,7 +357,7 @@ TEST_P(VLMenuYesNoSizeTest, EveryQuestionAndNoticeOfTheGameStandsWholeOnThePanel
     const uint16_t width = GetParam().first, height = GetParam().second;
     // Leave the mission, burn or write over a save, the mission-state questions, forget a player,
     // a mission awaits, leave the vale; a refused load; a damaged profiles file; lost players; a
-    // player's folder the game cannot use.
+    // player's folder the game cannot use; players and a profiles file held back at the start.
     std::vector<KXTextFitting::Listing> sentences;
     for (uint32_t text : {31u, 32u, 33u, 235u, 238u, 241u, 253u, 254u, 255u, 261u, 263u, 270u})
         sentences.push_back({Toolbox::GetMenuText(text)});
@@ -433,6 +433,27 @@ TEST_P(VLMenuYesNoSizeTest, EveryQuestionAndNoticeOfTheGameStandsWholeOnThePanel
     }
     sentences.push_back({Toolbox::GetMenuText(400) + L" " +
                          words(362, {folder + "/" + std::string(200, 'c') + ".commit", "Permission denied"})});
+    // At the start, a player held back by what he can mend (his folder, in the longest of its
+    // words, or his file another user's) and the profiles file another user's, at its name or kept
+    // beside: each with the command that mends it.
+    const auto fills = [](uint32_t text, std::initializer_list<std::wstring> fillings) {
+        std::wstring sentence = Toolbox::GetMenuText(text);
+        size_t from = 0;
+        for (const std::wstring& filling : fillings) {
+            from = sentence.find(L"%s", from);
+            sentence.replace(from, 2, filling);
+            from += filling.size();
+        }
+        return sentence;
+    };
+    const auto wide = [](const std::string& text) { return std::wstring(text.begin(), text.end()); };
+    const std::wstring title = L"Robin of Locksley (" + wide(folder) + L")";
+    for (const std::string& target : {kLongTarget, longest})
+        sentences.push_back({fills(450, {title, words(374, {folder, target, user, command})})});
+    sentences.push_back({fills(451, {title, wide(folder + "/Player"), wide(user), wide(folder + "/Player")})});
+    sentences.push_back({fills(452, {L"Data/Savegame/Profiles", wide(user), L"Data/Savegame/Profiles"})});
+    sentences.push_back({fills(453, {L"Data/Savegame/Profiles", L"Data/Savegame/Profiles.unread12", wide(user),
+                                     L"Data/Savegame/Profiles.unread12"})});
     for (const KXTextFitting::Listing& listing : sentences) {
         const std::wstring sentence = listing.Whole();
         const size_t names = listing.mvecNames.size();
