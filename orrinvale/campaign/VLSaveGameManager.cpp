@@ -25,12 +25,13 @@ VLSaveGameManager::~VLSaveGameManager() {
 namespace {
 
 // Whether anything bears the path, a link not followed: through the player's folder as the game
-// reaches it, else by the path. A name that cannot be looked at is taken too.
+// reaches it, else by the path. In a folder that cannot be looked in (one the game may not act in)
+// nothing is found: the save is refused there for that, whatever its name.
 bool IsNameTaken(const std::string& path) {
     struct stat status;
     int error = 0;
     if (!KXOwnFolders::GetStatus(path, status, error)) error = lstat(path.c_str(), &status) == 0 ? 0 : errno;
-    return error != ENOENT;
+    return error == 0;
 }
 
 // The names a new save may take before the counter wraps round.
