@@ -137,8 +137,12 @@ bool VLPlayerProfile::IsGameFileName(const std::string& leaf) {
         // A save and its thumbnail; a quick save kept beside as damaged, and its thumbnail.
         const size_t suffix = VLSaveGame::ThumbNameOf(std::string()).size();
         const std::string save = name.size() > suffix ? name.substr(0, name.size() - suffix) : std::string();
-        return IsGameSaveName(name) || (IsGameSaveName(save) && VLSaveGame::ThumbNameOf(save) == name) ||
-               VLSaveGame::IsKeptName(name, kQuickSaveFile);
+        if (IsGameSaveName(name) || (IsGameSaveName(save) && VLSaveGame::ThumbNameOf(save) == name) ||
+            VLSaveGame::IsKeptName(name, kQuickSaveFile))
+            return true;
+        // One of those a start kept beside a folder at its name.
+        const std::string kept = KXReplacementSet::KeptFrom(name);
+        return !kept.empty() && IsGameFileName(kept);
     });
 }
 

@@ -63,7 +63,8 @@ public:
     // "Player", "Start", a save as the game names one ("Savegame_" and the digits of its count as
     // the game writes them, three at least; "Continue", "Restart", "QuickSave", "ExQuickSave",
     // "Elmswold") and its thumbnail ("<name>_t"), a quick save kept beside as damaged
-    // ("QuickSave.damaged", "QuickSave.damaged1" on) and its thumbnail; and of those names, a
+    // ("QuickSave.damaged", "QuickSave.damaged1" on) and its thumbnail, any of those kept beside a
+    // folder at its name by a start ("<name>.kept", "<name>.kept1" on); and of those names, a
     // set's record (".<name>.commit", ".<name>.<n>.commit", n counted from 1 without leading
     // zeros) and the unfinished file of a write (".<name>.<process>.<count>.writing", eight
     // hexadecimal digits each), of a record's too.

@@ -518,6 +518,17 @@ bool VLPlayerProfileManager::WriteArchive(KXReplacementSet& set, const std::stri
                   name.c_str(), held.Describe().c_str());
         return true;
     }
+    // Nor one whose name something the game never writes over bears (a folder, a link, a FIFO,
+    // another user's file): it is left as it lies, and the profiles, whose copy it is, are
+    // written without it.
+    const KXReplacementSet::Taken taken = bMayWait ? KXReplacementSet::JudgeName(name) : KXReplacementSet::Taken::kFree;
+    if (taken != KXReplacementSet::Taken::kFree) {
+        KXWarning(kSource, __LINE__,
+                  "The player file %s is not written: it is %s, which the game never writes over, and is left as it "
+                  "lies. The profiles are written without it; move it away, and the next save writes it.",
+                  name.c_str(), KXReplacementSet::DescribeTaken(taken));
+        return true;
+    }
     const bool free = KXReplacementSet::IsPlaceFree(name);
     if (free && KXChecksum::HoldsSealed(name, content)) return true;
     // A player's file is only the copy that a damaged profiles file is rebuilt from: one that a

@@ -230,7 +230,9 @@ private:
     // Writes a profiles file of the given profiles, sealed, in full beside the file `name`, as a
     // file of the set to be committed; nothing when the file holds those very bytes already, nor,
     // when `bMayWait` (a player's own copy), when a set left to finish holds the file back (it is
-    // written again by a later save, once that set is in place). False when it cannot be written.
+    // written again by a later save, once that set is in place), or when what bears its name is
+    // none the game writes over (a folder, a link, a FIFO, another user's file: left as it lies,
+    // told in the log). False when it cannot be written.
     static bool WriteArchive(KXReplacementSet& set, const std::string& name, uint32_t next,
                              const std::vector<VLPlayerProfile*>& profiles, int32_t active, bool bMayWait = false);
     // Takes the archive's profiles, next id and active profile; each profile has its folder.

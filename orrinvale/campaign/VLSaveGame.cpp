@@ -183,10 +183,11 @@ bool VLSaveGame::AddFiles(KXReplacementSet& set, const Writer& file, const Write
     return thumbnail(set.Add(GetThumbFileName()));
 }
 
-bool VLSaveGame::ReplaceFiles(const Writer& file, const Writer& thumbnail, const Companions& more, int* error) {
+bool VLSaveGame::ReplaceFiles(const Writer& file, const Writer& thumbnail, const Companions& more,
+                              KXReplacementSet::Refusal* refusal) {
     KXReplacementSet set(mpOwner->GetSaveGameDirectory());
     const bool replaced = AddFiles(set, file, thumbnail) && (!more || more(set)) && set.Commit();
-    if (error != nullptr) *error = replaced ? 0 : set.GetError();
+    if (refusal != nullptr) *refusal = replaced ? KXReplacementSet::Refusal() : set.GetRefusal();
     return replaced;
 }
 
@@ -266,7 +267,8 @@ bool VLSaveGame::PutBack(const std::string& kept) const {
     return false;
 }
 
-bool VLSaveGame::CopyFiles(const VLSaveGame* source, const Companions& more) {
+bool VLSaveGame::CopyFiles(const VLSaveGame* source, const Companions& more, KXReplacementSet::Refusal* refusal) {
+    if (refusal != nullptr) *refusal = KXReplacementSet::Refusal();
     std::vector<uint8_t> bytes;
     std::vector<uint8_t> thumbnail;
     bool bThumbnail = false;
@@ -304,8 +306,9 @@ bool VLSaveGame::CopyFiles(const VLSaveGame* source, const Companions& more) {
             copied = BytesWriter(bytes)(set.Add(GetFileName())) && (!more || more(set)) && set.Commit();
         }
         if (copied && bThumbnail) TouchFile(GetThumbFileName());
+        if (!copied && refusal != nullptr) *refusal = set.GetRefusal();
     } else {
-        copied = ReplaceFiles(BytesWriter(bytes), bThumbnail ? BytesWriter(thumbnail) : Writer(), more);
+        copied = ReplaceFiles(BytesWriter(bytes), bThumbnail ? BytesWriter(thumbnail) : Writer(), more, refusal);
     }
     if (!copied)
         KXError(false, kSource, __LINE__, "The save '%s' could not be copied onto '%s', which is as it was.",
@@ -318,6 +321,12 @@ std::wstring VLSaveGame::NoRoomWords(int error) {
     if (error == ENOSPC) return Toolbox::GetMenuText(kDiskFullText);
     if (error == EDQUOT) return Toolbox::GetMenuText(kQuotaText);
     return std::wstring();
+}
+
+std::wstring VLSaveGame::TakenWords(const KXReplacementSet::Refusal& refusal) {
+    if (refusal.meTaken == KXReplacementSet::Taken::kFree) return std::wstring();
+    const std::wstring what = Toolbox::GetMenuText(kTakenText + static_cast<uint32_t>(refusal.meTaken));
+    return Toolbox::FillWords(Toolbox::GetMenuText(kTakenText), {refusal.mstrTaken, Toolbox::Convert(what)});
 }
 
 std::wstring VLSaveGame::HeldFolderWords(const KXOwnFolders::OwnFolder& held) {

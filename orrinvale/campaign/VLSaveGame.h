@@ -10,9 +10,9 @@
 
 #include "zozorev/core/KXFile.h"
 #include "zozorev/core/KXOwnFolders.h"
+#include "zozorev/core/KXReplacementSet.h"
 
 class KXFileReplacement;
-class KXReplacementSet;
 class VLSaveGameManager;
 
 class VLSaveGame {
@@ -85,17 +85,19 @@ public:
     // The save's file and thumbnail replaced by what the writers write, with what `more` adds,
     // as one set (zozorev/core/KXReplacementSet.h): all whole or none. Without a thumbnail
     // writer the old thumbnail is removed with the commit. False after a report when the set is
-    // refused: every file of it is as it was, and `error`, when given, tells why as the system
-    // said it (KXReplacementSet::GetError), 0 when no error tells.
-    bool ReplaceFiles(const Writer& file, const Writer& thumbnail, const Companions& more = {}, int* error = nullptr);
+    // refused: every file of it is as it was, and `refusal`, when given, tells why
+    // (KXReplacementSet::GetRefusal: the system's error, 0 when no error tells, and the file
+    // whose name something the game never writes over bears).
+    bool ReplaceFiles(const Writer& file, const Writer& thumbnail, const Companions& more = {},
+                      KXReplacementSet::Refusal* refusal = nullptr);
     // The save's file and thumbnail added to a set, written by the writers; without a thumbnail
     // writer the old thumbnail is removed with the set. False when a writer fails.
     bool AddFiles(KXReplacementSet& set, const Writer& file, const Writer& thumbnail) const;
     // The source's file and thumbnail copied byte for byte onto this save's with what `more` adds,
     // whole or not at all (ReplaceFiles), then synchronised; a file that holds the source's bytes
     // already is only dated now, once what `more` adds is committed. False after a report when the
-    // source cannot be read or the copy written.
-    bool CopyFiles(const VLSaveGame* source, const Companions& more = {});
+    // source cannot be read or the copy written (`refusal`, when given, tells why as ReplaceFiles).
+    bool CopyFiles(const VLSaveGame* source, const Companions& more = {}, KXReplacementSet::Refusal* refusal = nullptr);
     // The save's file read whole, and its thumbnail whatever the file gives (`bThumbnail` false and
     // no bytes when it has none). False when the file is missing or cannot be read.
     bool ReadFiles(std::vector<uint8_t>& bytes, std::vector<uint8_t>& thumbnail, bool& bThumbnail) const;
@@ -132,6 +134,13 @@ public:
     // Those words for the error that refused the write (KXReplacementSet::GetError); empty for
     // any other error, whose refusal the player cannot mend.
     static std::wstring NoRoomWords(int error);
+    // The menu text told after the words of a write refused because what bears the name of one of
+    // its files is none the game writes over (the file's path for the first "%s", what lies there
+    // for the second, kTakenText + 1 on in the order of KXReplacementSet::Taken), with what the
+    // player can do.
+    static constexpr uint32_t kTakenText = 460;
+    // Those words for the refusal; empty when no name was taken.
+    static std::wstring TakenWords(const KXReplacementSet::Refusal& refusal);
     // Whether the save's player's folder is one the game may not act in now (nothing of the save is
     // then read, written or removed), and which.
     bool IsHeld(KXOwnFolders::OwnFolder& held) const;

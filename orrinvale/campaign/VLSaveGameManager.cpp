@@ -22,9 +22,34 @@ VLSaveGameManager::~VLSaveGameManager() {
     }
 }
 
+namespace {
+
+// Whether anything bears the path, a link not followed: through the player's folder as the game
+// reaches it, else by the path. In a folder that cannot be looked in (one the game may not act in)
+// nothing is found: the save is refused there for that, whatever its name.
+bool IsNameTaken(const std::string& path) {
+    struct stat status;
+    int error = 0;
+    if (!KXOwnFolders::GetStatus(path, status, error)) error = lstat(path.c_str(), &status) == 0 ? 0 : errno;
+    return error == 0;
+}
+
+// The names a new save may take before the counter wraps round.
+constexpr uint32_t kSaveNames = 100000;
+
+}  // namespace
+
 std::string VLSaveGameManager::GetNextSaveGameFileName() {
     char name[32];
-    std::snprintf(name, sizeof name, "Savegame_%03u", mulNextSaveNumber++);
+    for (uint32_t tried = 0;; ++tried) {
+        std::snprintf(name, sizeof name, "Savegame_%03u", mulNextSaveNumber++);
+        const std::string path = GetSaveGameDirectory() + "/" + name;
+        // Past that many names the folder is no player's to fill: the name is taken as it comes.
+        if (tried == kSaveNames) break;
+        if (GetSaveGame(std::string(name)) == nullptr && !IsNameTaken(path) && !IsNameTaken(VLSaveGame::ThumbNameOf(path)))
+            break;
+        KXWarning(kSource, __LINE__, "%s is taken on the disk or in the list: the new save takes the next name.", path.c_str());
+    }
     return name;
 }
 
@@ -108,8 +133,8 @@ void VLSaveGameManager::PutBackSaveGame(uint32_t index, std::unique_ptr<VLSaveGa
 }
 
 bool VLSaveGameManager::CreateCopy(const VLSaveGame* source, VLSaveGame* target, const std::wstring& text,
-                                   const std::function<bool(KXReplacementSet&)>& more) {
-    const bool copied = target->CopyFiles(source, more);
+                                   const std::function<bool(KXReplacementSet&)>& more, KXReplacementSet::Refusal* refusal) {
+    const bool copied = target->CopyFiles(source, more, refusal);
     target->SetText(text);
     return copied;
 }
@@ -120,14 +145,15 @@ bool VLSaveGameManager::NameStartSave(KXReplacementSet& set, const std::string& 
     const std::string path = GetStartFileName();
     const std::vector<uint8_t> content(leaf.begin(), leaf.end());
     if (KXReplacementSet::IsPlaceFree(path) && KXChecksum::HoldsSealed(path, content)) return true;
-    struct stat status;
-    int error = 0;
-    if (!KXOwnFolders::GetStatus(path, status, error)) error = lstat(path.c_str(), &status) == 0 ? 0 : errno;
-    if (error == 0 && S_ISDIR(status.st_mode)) {
+    // What the game never writes over is left as it lies, as at any save's name; the save is
+    // written all the same, for Start has its way without the file.
+    const KXReplacementSet::Taken taken = KXReplacementSet::JudgeName(path);
+    if (taken != KXReplacementSet::Taken::kFree) {
         KXWarning(kSource, __LINE__,
-                  "%s is a folder, not the file that names the save Start takes up: the save is written without it, and "
-                  "Start takes the newer of \"Continue\" and \"Restart\" by their files' times.",
-                  path.c_str());
+                  "%s is %s, which the game never writes over, not the file that names the save Start takes up: it is "
+                  "left as it lies, the save is written without it, and Start takes the newer of \"Continue\" and "
+                  "\"Restart\" by their files' times until it is moved away.",
+                  path.c_str(), KXReplacementSet::DescribeTaken(taken));
         return true;
     }
     return KXChecksum::WriteSealed(set.Add(path), content);

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "zozorev/core/KXReplacementSet.h"
+
 class KXFile;
-class KXReplacementSet;
 class VLSaveGame;
 
 class VLSaveGameManager {
@@ -39,7 +40,10 @@ public:
     // The folder of the save-game files, without a trailing "/".
     virtual std::string GetSaveGameDirectory() const = 0;
 
-    // "Savegame_%03u" of the counter, which then grows.
+    // "Savegame_%03u" of the counter, which then grows past it: the first such name that no save
+    // of the list and nothing on the disk bears, nor the thumbnail's name beside it (a save of
+    // another copy of the folder, a file or a folder of the player's), as the game reaches the
+    // player's folder.
     std::string GetNextSaveGameFileName();
     // A new save of the next name and the text; its index.
     uint32_t CreateSaveGame(const std::wstring& text);
@@ -65,15 +69,16 @@ public:
     void PutBackSaveGame(uint32_t index, std::unique_ptr<VLSaveGame> save);
     // The source's files copied onto the target's with what `more` adds (the Start file), whole
     // or not at all, and the target's text; false when the copy could not be written
-    // (VLSaveGame::CopyFiles).
+    // (VLSaveGame::CopyFiles, which tells why in `refusal` when given).
     bool CreateCopy(const VLSaveGame* source, VLSaveGame* target, const std::wstring& text,
-                    const std::function<bool(KXReplacementSet&)>& more = {});
+                    const std::function<bool(KXReplacementSet&)>& more = {}, KXReplacementSet::Refusal* refusal = nullptr);
     // The path of the Start file in the folder.
     std::string GetStartFileName() const;
     // The Start file naming the save of that leaf name added to the set, unless it names it
-    // already (a file a set has yet to put in place is written anyway: the set tries it first). A
-    // folder in its place, which no set can replace, is left as it lies with a warning: the save
-    // is written without it. False when it cannot be written.
+    // already (a file a set has yet to put in place is written anyway: the set tries it first). What
+    // the game never writes over in its place (a folder, a link, a FIFO, another user's file:
+    // KXReplacementSet::JudgeName) is left as it lies with a warning: the save is written without
+    // it. False when it cannot be written.
     bool NameStartSave(KXReplacementSet& set, const std::string& leaf) const;
     // The leaf name the Start file holds, read whole (its checksum holds); false when there is
     // none (an earlier version's folder, a player's folder the game does not use now: nothing is

@@ -89,6 +89,9 @@ public:
     static constexpr uint32_t kResultLoadRefused = 8;
     // The messages after a save and a load, of a refused load, and of a save the disk refused.
     static constexpr uint32_t kSavedText = 256, kLoadedText = 257;
+    // The same when the copy onto "Continue" that follows was refused for a name taken
+    // (VLSaveGame::TakenWords put for the "%s").
+    static constexpr uint32_t kSavedUnfollowedText = 467, kLoadedUnfollowedText = 468;
     static constexpr uint32_t kRefusedLoadText = 270;
     static constexpr uint32_t kSaveRefusedText = 271;
     // The messages of a way out whose save the disk refused (the player stays where he is, and the
@@ -227,8 +230,10 @@ public:
     // A save refused before or while it was written: reported, the message of a refused save (and
     // the campaign map's announcement), naming the record that stopped it if one did, else the
     // disk without room when `error` (why the write was refused, 0 when none was tried) says so
-    // (VLSaveGame::NoRoomWords), the entry of a save game that has no file taken off.
-    void RefuseSave(VLSaveGame* save, int error = 0);
+    // (VLSaveGame::NoRoomWords), or by `taken` when what bears the name of one of its files is
+    // none the game writes over (VLSaveGame::TakenWords), the entry of a save game that has no
+    // file taken off.
+    void RefuseSave(VLSaveGame* save, int error = 0, const std::wstring& taken = std::wstring());
     // A read in place of a save held in memory, as above; the message is the refusal's
     // (mstrPutBackText), since a save in memory is the put-back of a refused load.
     bool Serialize(uint32_t missionId, const VLSaveSnapshot& save);
@@ -262,7 +267,9 @@ public:
     void DisplayMessage(const std::wstring& text, uint32_t frames) override;
     // "Continue" made a copy of the save written or loaded (none of "Continue" and "Restart"
     // themselves), the Start file naming it in the same set (VLSaveGameManager::NameStartSave).
-    void MakeContinueSaveGame(const VLSaveGame* from);
+    // The words that follow the message of the save or load when the copy is refused because what
+    // bears a name of its set is none the game writes over (VLSaveGame::TakenWords); else none.
+    std::wstring MakeContinueSaveGame(const VLSaveGame* from);
     // The Start file added to the set of the save being written when that save is what Start takes
     // up from now on: "Continue" written (Quit game, the campaign's end); "Restart" at a mission's
     // start with no load handed to it, or with one of "Continue" or "Restart" (then the one

@@ -48,7 +48,8 @@ constexpr uint32_t kExQuickSaveText = 249;
 // The message of a quick save written beside the one before it, which could not be read and is
 // kept under the name put for "%s".
 constexpr uint32_t kQuickSaveKeptText = 360;
-// The same when the copy kept beside takes that name only at the next start (its rename refused).
+// The same when the copy kept beside takes that name only once the disk takes its rename, refused
+// now (the set is tried again at each save and each start).
 constexpr uint32_t kQuickSaveKeptLaterText = 363;
 // The same of one before it that is damaged (its checksum broken, or too short to be a save), and
 // of one without a checksum that could not be checked over a previous quick save whose checksum
@@ -61,7 +62,7 @@ constexpr uint32_t kUncheckedOverUnreadText = 405, kUncheckedOverUnreadLaterText
 // F12 with no quick save, Left Shift+F12 with no previous quick save.
 constexpr uint32_t kNoQuickSaveText = 394, kNoPreviousQuickSaveText = 395;
 // The message of a quick save in place whose rotation (the one before it becoming the previous
-// one) could not be put in place yet: the set's record does it at the latest at the next start.
+// one) could not be put in place yet: the set's record does it once the disk takes the rename.
 constexpr uint32_t kRotationLeftText = 361;
 constexpr uint32_t kOtherMissionQuestion = 261;
 // The jingles of a quick action started: the slot emptied, or still held by someone.
@@ -414,14 +415,14 @@ void VLGame::Process_MSG_QUICK_SAVE(const VLMessage*) {
                 profile->RemoveSaveGame(std::string(kExQuickSave));
         }
         if (bSaved && !kept.empty()) {
-            // The copy kept beside takes its place with its thumbnail, or at the next start when a
+            // The copy kept beside takes its place with its thumbnail, or once the disk lets it when a
             // rename of theirs is refused. The player is told why it is kept: it could not be read,
             // it is damaged, or it could not be checked; over a previous quick save that cannot be
             // read, that one too, why, and that it stays for Left Shift+F12.
             const bool bInPlace = KXReplacementSet::IsPlaceFree(kept) && KXReplacementSet::IsPlaceFree(keptThumbnail);
             const char* why = !bRead ? "cannot be read" : fate == Fate::kDamaged ? "is damaged" : "cannot be checked";
             KXError(false, kSource, __LINE__, bInPlace ? "The save '%s' %s; it is kept as '%s'."
-                                                       : "The save '%s' %s; it will be kept as '%s' by the next start.",
+                                                       : "The save '%s' %s; it will be kept as '%s' once the disk takes its rename.",
                     file.c_str(), why, kept.c_str());
             if (bRead && fate == Fate::kUncheckedOverUnread) {
                 const uint32_t text = bInPlace ? kUncheckedOverUnreadText : kUncheckedOverUnreadLaterText;

@@ -41,6 +41,13 @@ constexpr uint32_t kRestartText = 247;
 
 VLPlayerProfile* ActiveProfile() { return VLPlayerProfileManager::mInstance.GetActiveProfile(); }
 
+// The message of a save or a load (`text`), or the one that says why "Continue" could not follow
+// it (`unfollowedText`, the words put for its "%s") when there are such words.
+std::wstring Followed(uint32_t text, uint32_t unfollowedText, const std::wstring& words) {
+    return words.empty() ? Toolbox::GetMenuText(text)
+                         : Toolbox::FillWords(Toolbox::GetMenuText(unfollowedText), {Toolbox::Convert(words)});
+}
+
 }  // namespace
 
 bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
@@ -88,8 +95,9 @@ bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
     }
     // 11. "Continue" follows; the message.
     if (result) {
-        MakeContinueSaveGame(save);
-        if (!save->IsRestart() && !save->IsElmswold()) DisplayMessage(Toolbox::GetMenuText(kLoadedText), kMessageFrames);
+        const std::wstring unfollowed = MakeContinueSaveGame(save);
+        if (!save->IsRestart() && !save->IsElmswold())
+            DisplayMessage(Followed(kLoadedText, kLoadedUnfollowedText, unfollowed), kMessageFrames);
     }
     return result;
 }
@@ -115,26 +123,33 @@ bool VLGame::WriteSave(uint32_t missionId, VLSaveGame* save, const std::function
     // entry would be lost to the player and written over. Profiles that cannot be written refuse
     // the save.
     // Why the write was refused, as the disk said it: this save's, never an earlier one's.
-    int error = 0;
-    const bool named = made && (ActiveProfile() == nullptr || VLPlayerProfileManager::mInstance.Save({}, &error));
+    KXReplacementSet::Refusal refusal;
+    const bool named = made && (ActiveProfile() == nullptr || VLPlayerProfileManager::mInstance.Save({}, &refusal.miError));
+    if (!named && refusal.miError == EEXIST) {
+        // The profiles file's own name taken since the start, which sets such a file aside.
+        const std::string profiles = VLPlayerProfileManager::GetProfilesFileName();
+        refusal.meTaken = KXReplacementSet::JudgeName(profiles);
+        if (refusal.meTaken != KXReplacementSet::Taken::kFree) refusal.mstrTaken = profiles;
+    }
     // What Start takes up changes only in the set of the save it then names.
     const VLSaveGame::Companions companions = [&](KXReplacementSet& set) {
         return AddStartFile(set, save) && (!more || more(set));
     };
     const bool result = named && save->ReplaceFiles([&](KXFileReplacement& out) { return written.WriteTo(out); },
                                                     pictured ? VLSaveGame::BytesWriter(thumbnail) : VLSaveGame::Writer(),
-                                                    companions, &error);
+                                                    companions, &refusal);
     mstrSaveStopped.clear();
     if (!result) {
         if (undo) undo();
-        RefuseSave(save, error);
+        RefuseSave(save, refusal.miError, VLSaveGame::TakenWords(refusal));
         return false;
     }
     // The record brought up to date; 11. "Continue" follows; the message.
     save->SynchronizeWithFile();
     if (mpCampaignMap != nullptr) mpCampaignMap->SetAnnouncement(Toolbox::GetMenuText(kSavedText));
-    MakeContinueSaveGame(save);
-    if (!save->IsRestart() && !save->IsElmswold()) DisplayMessage(Toolbox::GetMenuText(kSavedText), kMessageFrames);
+    const std::wstring unfollowed = MakeContinueSaveGame(save);
+    if (!save->IsRestart() && !save->IsElmswold())
+        DisplayMessage(Followed(kSavedText, kSavedUnfollowedText, unfollowed), kMessageFrames);
     return true;
 }
 
@@ -164,7 +179,7 @@ std::wstring VLGame::HeldFolderRefusal(uint32_t text) {
     return Toolbox::GetMenuText(text) + L" " + VLSaveGame::HeldFolderWords(held);
 }
 
-void VLGame::RefuseSave(VLSaveGame* save, int error) {
+void VLGame::RefuseSave(VLSaveGame* save, int error, const std::wstring& taken) {
     VLSaveSnapshot::Log(kSource, __LINE__, "The save '%s' could not be written: the saves are as they were.",
                         save->GetFileName().c_str());
     // A player's folder the game may not write in, or a record of the save folder that cannot be
@@ -179,6 +194,7 @@ void VLGame::RefuseSave(VLSaveGame* save, int error) {
         if (!mstrSaveStopped.empty() || !KXReplacementSet::FindUnreadRecord(file, record, unread)) continue;
         mstrSaveStopped = Toolbox::FillWords(Toolbox::GetMenuText(kSaveStoppedText), {record, std::strerror(unread)});
     }
+    if (mstrSaveStopped.empty()) mstrSaveStopped = taken;
     if (mstrSaveStopped.empty()) mstrSaveStopped = VLSaveGame::NoRoomWords(error);
     ForgetUnwrittenSave(save);
     const std::wstring text = RefusedSaveText(kSaveRefusedText);
@@ -415,18 +431,22 @@ void VLGame::DisplayMessage(const std::wstring& text, uint32_t frames) {
     mulMessageFrames = frames;
 }
 
-void VLGame::MakeContinueSaveGame(const VLSaveGame* from) {
-    if (from == nullptr || from->IsContinue() || from->IsRestart()) return;
+std::wstring VLGame::MakeContinueSaveGame(const VLSaveGame* from) {
+    if (from == nullptr || from->IsContinue() || from->IsRestart()) return std::wstring();
     VLPlayerProfile* profile = ActiveProfile();
-    if (profile == nullptr) return;
+    if (profile == nullptr) return std::wstring();
     const std::wstring text = Toolbox::GetMenuText(vlgame::kContinueText);
     const bool known = profile->GetSaveGame(std::string(kContinueSave)) != nullptr;
     VLSaveGame* target = profile->CreateSaveGame(text, kContinueSave);
-    if (target == nullptr || target == from) return;
+    if (target == nullptr || target == from) return std::wstring();
     // A new entry reaches the disk before its file, as every save's does.
-    if (!known && !VLPlayerProfileManager::mInstance.Save()) return;
-    profile->CreateCopy(from, target, text, [profile](KXReplacementSet& set) { return profile->NameStartSave(set, kContinueSave); });
+    if (!known && !VLPlayerProfileManager::mInstance.Save()) return std::wstring();
+    KXReplacementSet::Refusal refusal;
+    profile->CreateCopy(
+        from, target, text, [profile](KXReplacementSet& set) { return profile->NameStartSave(set, kContinueSave); },
+        &refusal);
     VLPlayerProfileManager::mInstance.Save();
+    return VLSaveGame::TakenWords(refusal);
 }
 
 bool VLGame::AddStartFile(KXReplacementSet& set, const VLSaveGame* save) const {

@@ -79,7 +79,7 @@ TEST(PlayerFolder, ALinkIsFollowedOnlyWhereNobodyButThePlayerChoseWhereItLeads) 
     ASSERT_EQ(waits.mnCode, 0) << zrtest::LogTail(waits.mstrLog);
     const auto rotation = zrtest::ReadWorldStates(first.mFolder, {"first", "second", "refused"}, true);
     ASSERT_EQ(Message(rotation.at("second")),
-              "Game saved. The previous quick save could not take its place yet: it will by the next start.");
+              "Game saved. The previous quick save could not take its place yet: it will as soon as the disk lets the game rename it (it tries again at each save and at each start).");
     ASSERT_TRUE(fs::exists(disk / ".QuickSave.commit"));
     // The game folder without the player's folder, and the player's folder alone, each as it lies.
     fs::remove(folder);

@@ -129,7 +129,7 @@ TEST(SaveRenameRefused, AQuickSaveWhoseRenameIsRefusedKeepsBothQuickSavesForF12A
     };
     for (const Row& row :
          {Row{"QuickSave", "The game could not be saved: the saved games are as they were.", false},
-          Row{"ExQuickSave", "Game saved. The previous quick save could not take its place yet: it will by the next start.",
+          Row{"ExQuickSave", "Game saved. The previous quick save could not take its place yet: it will as soon as the disk lets the game rename it (it tries again at each save and at each start).",
               true}}) {
         SCOPED_TRACE(row.mpFile);
         std::string played = text;
@@ -336,7 +336,7 @@ TEST(QuickSaveNextStart, ThePreviousQuickSaveSurvivesARefusedRotationAndADamaged
     for (const auto& [name, state] : played) ASSERT_TRUE(state.mbRead && state.mbMission) << name;
     ASSERT_FALSE(played["second"].mvecMessage.empty());
     EXPECT_EQ(played["second"].mvecMessage[0],
-              "Game saved. The previous quick save could not take its place yet: it will by the next start.");
+              "Game saved. The previous quick save could not take its place yet: it will as soon as the disk lets the game rename it (it tries again at each save and at each start).");
     ASSERT_FALSE(played["refused"].mvecMessage.empty());
     EXPECT_EQ(played["refused"].mvecMessage[0], "The game could not be saved: the saved games are as they were.");
     const fs::path waiting = zrtest::QuickSaveFolder(waits.mFolder);
@@ -417,7 +417,7 @@ TEST(LinkedPlayerFolder, TheNextStartPutsThePreviousQuickSaveInPlaceThroughTheLi
     }
     EXPECT_EQ(message(played["first"]), "Game saved");
     EXPECT_EQ(message(played["second"]),
-              "Game saved. The previous quick save could not take its place yet: it will by the next start.");
+              "Game saved. The previous quick save could not take its place yet: it will as soon as the disk lets the game rename it (it tries again at each save and at each start).");
     EXPECT_EQ(message(played["refused"]), "The game could not be saved: the saved games are as they were.");
     // The set's record lies in the folder elsewhere, with the previous quick save's files.
     EXPECT_TRUE(fs::exists(elsewhere / ".QuickSave.commit"));

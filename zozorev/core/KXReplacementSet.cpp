@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -337,15 +338,21 @@ bool IsOutside(int error) { return error == ELOOP || error == ENOTDIR; }
 // not read (its files unknown), or its folder not found again.
 enum class Finish { kDone, kRemoved, kPassed, kHeld, kLeft, kUnread, kUnreached };
 
-// What bears a record's name but is none, in the log's words.
-const char* NoRecordKind(const struct stat& status) {
-    if (S_ISDIR(status.st_mode)) return "a folder";
-    if (S_ISLNK(status.st_mode)) return "a link";
-    if (S_ISFIFO(status.st_mode)) return "a FIFO";
-    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return "a device";
-    if (S_ISSOCK(status.st_mode)) return "a socket";
-    return "another user's file";
+// What bears a name a file of a set is to take: nothing the game does not write over is a plain
+// file (of this user's, where no link is followed: the save folder and the players' folders);
+// elsewhere a link is followed to the file it leads to, whoever's it is.
+KXReplacementSet::Taken TakenOf(const struct stat& status, bool bAsNamed) {
+    using Taken = KXReplacementSet::Taken;
+    if (S_ISDIR(status.st_mode)) return Taken::kFolder;
+    if (S_ISLNK(status.st_mode)) return bAsNamed ? Taken::kLink : Taken::kFree;
+    if (S_ISFIFO(status.st_mode)) return Taken::kFifo;
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return Taken::kDevice;
+    if (S_ISSOCK(status.st_mode)) return Taken::kSocket;
+    return !bAsNamed || status.st_uid == geteuid() ? Taken::kFree : Taken::kOthersFile;
 }
+
+// What bears a record's name but is none (no plain file of this user's), in the log's words.
+const char* NoRecordKind(const struct stat& status) { return KXReplacementSet::DescribeTaken(TakenOf(status, true)); }
 
 // Whether a record found is one this user's game wrote: a plain file of his. Anything else by
 // that name (a link, a FIFO, a file another user gave him) is none of the game's records: whatever
@@ -376,6 +383,46 @@ bool ReadRecord(int descriptor, const std::string& record, std::vector<uint8_t>&
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
     return true;
+}
+
+// Whether a rename or a removal may have been refused for a folder at the name.
+bool IsFolderInPlace(int error) { return error == EISDIR || error == ENOTEMPTY || error == EEXIST || error == EPERM; }
+
+bool IsFolderAt(int folder, const std::string& leaf) {
+    struct stat status;
+    return fstatat(folder, leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The names a file kept beside the folder at its name may take: "<name>.kept", "<name>.kept1" ...
+constexpr uint32_t kKeptNames = 1000;
+
+// The temporary file `temporary` of the opened folder, which was to take the name `name` (the
+// record's folder `home`, the record's name of the file) where a folder lies, renamed to the first
+// of "<name>.kept", "<name>.kept1" ... that nothing bears, never over anything: every byte of it
+// kept, told in the log. 0, or the error that leaves it to the record.
+int KeepBeside(int folder, const std::string& temporary, const std::string& home, const std::string& name) {
+    const std::string leaf = SetLeafOf(name);
+    for (uint32_t n = 0; n < kKeptNames; ++n) {
+        const std::string kept = leaf + KXReplacementSet::kKeptSuffix + (n == 0 ? std::string() : std::to_string(n));
+        if (renameat2(folder, temporary.c_str(), folder, kept.c_str(), RENAME_NOREPLACE) != 0) {
+            const int error = errno;
+            if (error == EEXIST) continue;
+            if (error != EINVAL && error != ENOSYS) return error;
+            // A file system without the exclusive rename: the link fails on a name that is taken.
+            if (linkat(folder, temporary.c_str(), folder, kept.c_str(), 0) != 0) {
+                if (errno == EEXIST) continue;
+                return errno;
+            }
+            unlinkat(folder, temporary.c_str(), 0);
+        }
+        const std::string path = Joined(home, name);
+        KXWarning(KXReplacementSet::kSource, __LINE__,
+                  "'%s' is a folder, which the game never writes over; it is left as it lies, and the file that was to "
+                  "take its place is kept beside it as '%s'.",
+                  path.c_str(), Joined(SetFolderOf(path), kept).c_str());
+        return 0;
+    }
+    return EEXIST;
 }
 
 // Puts a record's set in place and removes the record; the files it could not put in place (and
@@ -503,15 +550,23 @@ Finish FinishRecord(const Location& where, std::vector<std::string>& leftFiles, 
             failure = KXFileReplacement::IsRefused(Kind::kRename, file) ? KXFileReplacement::FaultError(EIO)
                       : renameat(place, SetLeafOf(step.mstrTemporary).c_str(), place, fileLeaf.c_str()) == 0 ? 0
                                                                                                               : errno;
+            // A folder made at the file's name (the player's: no set writes over one) would hold
+            // the set back for good: the file is kept beside it instead.
+            if (IsFolderInPlace(failure) && IsFolderAt(place, fileLeaf))
+                failure = KeepBeside(place, SetLeafOf(step.mstrTemporary), folder, step.mstrFile);
         } else if (failure == 0) {
             failure = KXFileReplacement::IsRefused(Kind::kRemove, file) ? KXFileReplacement::FaultError(EIO)
                       : unlinkat(place, fileLeaf.c_str(), 0) == 0 || errno == ENOENT ? 0
                                                                                      : errno;
+            // A folder in the place of a file removed is no file of the set: it is left as it lies.
+            if (IsFolderInPlace(failure) && IsFolderAt(place, fileLeaf)) failure = 0;
         }
         if (failure != 0) {
             KXWarning(KXReplacementSet::kSource, __LINE__,
-                      step.mbRename ? "The file '%s' could not take its place (%s); it will at the next start."
-                                    : "The file '%s' could not be removed (%s); it will be at the next start.",
+                      step.mbRename ? "The file '%s' could not take its place (%s); its set is tried again at each "
+                                      "commit of this run and at each start until it is in place."
+                                    : "The file '%s' could not be removed (%s); its set is tried again at each commit "
+                                      "of this run and at each start until it is.",
                       file.c_str(), std::strerror(failure));
             left = true;
             files.push_back(file);
@@ -601,22 +656,48 @@ void KXReplacementSet::AbandonAll() {
     for (const auto& file : mvecFiles) file->Abandon();
 }
 
+struct KXReplacementSet::Plan {
+    std::vector<KXFileReplacement*> mvecRecorded;
+    std::vector<KXFileReplacement*> mvecAlone;
+    std::string mstrText;
+    std::vector<std::string> mvecRemovals;
+    std::vector<std::string> mvecRemovedAfter;
+    // Where the record lies once it is in place.
+    Location mWhere;
+};
+
 bool KXReplacementSet::Commit() {
     if (mbDone) return mbCommitted;
     mbDone = true;
-    // 1. Every file whole on the disk.
-    for (const auto& file : mvecFiles) {
-        if (!file->Flush()) {
-            AbandonAll();
-            return false;
-        }
-    }
-    if (mvecFiles.empty() || KXFileReplacement::IsStopped()) {
-        AbandonAll();
-        return false;
-    }
-    // A removal of what is not there is nothing to do; a folder in a file's place is no file of a
-    // set, and is left as it lies.
+    if (!FlushAll()) return Refuse();
+    DropVainRemovals();
+    Plan plan;
+    if (!WaitForEarlierSets() || !JudgeNames() || !MakePlan(plan) || !PlaceAlone(plan)) return Refuse();
+    // Once committed, the removals that no record names.
+    const auto committed = [&](bool done) {
+        if (done) RemoveAlone(plan.mvecRemovedAfter);
+        return mbCommitted = done;
+    };
+    // Nothing left to record, or one file alone: its rename is the commit.
+    if (plan.mvecRecorded.empty() && plan.mvecRemovals.empty()) return committed(true);
+    if (plan.mvecRecorded.size() == 1 && plan.mvecRemovals.empty()) return committed(plan.mvecRecorded.front()->Commit());
+    if (!PlaceRecorded(plan)) return Refuse();
+    if (!mbPending) FinishOwnRecord(plan);
+    return committed(true);
+}
+
+bool KXReplacementSet::Refuse() {
+    AbandonAll();
+    return false;
+}
+
+bool KXReplacementSet::FlushAll() {
+    for (const auto& file : mvecFiles)
+        if (!file->Flush()) return false;
+    return !mvecFiles.empty() && !KXFileReplacement::IsStopped();
+}
+
+void KXReplacementSet::DropVainRemovals() {
     mvecRemovals.erase(std::remove_if(mvecRemovals.begin(), mvecRemovals.end(),
                                       [](const std::string& path) {
                                           struct stat status;
@@ -626,145 +707,190 @@ bool KXReplacementSet::Commit() {
                                           return error == ENOENT || (error == 0 && S_ISDIR(status.st_mode));
                                       }),
                        mvecRemovals.end());
-    // 2. A file that an earlier set has yet to put in place waits for it.
+}
+
+bool KXReplacementSet::WaitForEarlierSets() {
     for (const auto& file : mvecFiles) {
         if (!IsPlaceFree(file->GetTarget())) {
             file->Fail("rename", EBUSY);
-            AbandonAll();
             return false;
         }
     }
-    // 3. The record names the files of the set's folder and of its plain subfolders. A file that
-    // is a link to one elsewhere is no file a record names: it takes its place on its own, first,
-    // so that its refusal leaves the set as it was.
-    std::vector<KXFileReplacement*> recorded;
-    std::vector<KXFileReplacement*> alone;
-    std::string text;
+    return true;
+}
+
+bool KXReplacementSet::JudgeNames() {
+    for (const auto& file : mvecFiles) {
+        struct stat status;
+        if (file->GetTargetStatus(status) != 0) continue;
+        const Taken taken = TakenOf(status, file->mbInSaveFolder);
+        if (taken == Taken::kFree) continue;
+        mstrTaken = file->GetPath();
+        meTaken = taken;
+        miError = EEXIST;
+        KXError(false, kSource, __LINE__,
+                "'%s' is %s, which the game never writes over; it is left as it lies, and the files that go with it "
+                "are as they were.",
+                mstrTaken.c_str(), DescribeTaken(taken));
+        return false;
+    }
+    return true;
+}
+
+bool KXReplacementSet::MakePlan(Plan& plan) {
+    // The record names the files of the set's folder and of its plain subfolders. A file that is a
+    // link to one elsewhere is no file a record names: it takes its place on its own, first, so
+    // that its refusal leaves the set as it was.
     for (const auto& file : mvecFiles) {
         const std::string temporary = RecordedName(mstrFolder, file->GetTemporaryPath());
         const std::string target = RecordedName(mstrFolder, file->GetTarget());
         if (temporary.empty() || target.empty()) {
-            alone.push_back(file.get());
+            plan.mvecAlone.push_back(file.get());
             continue;
         }
-        recorded.push_back(file.get());
-        text += "R\t" + temporary + "\t" + target + "\n";
+        plan.mvecRecorded.push_back(file.get());
+        plan.mstrText += "R\t" + temporary + "\t" + target + "\n";
     }
     // A file of a player's folder reached through his link is no file a record names either: it is
     // removed on its own once the set is committed, so that a refused set leaves it as it was.
-    std::vector<std::string> removals;
-    std::vector<std::string> removedAfter;
     for (const std::string& removal : mvecRemovals) {
         const std::string name = RelativeTo(mstrFolder, removal);
         const bool plain = IsPlainRelative(name) && !HasSeparators(name);
         if (plain && IsPlainFolder(mstrFolder, name)) {
-            removals.push_back(removal);
-            text += "D\t" + name + "\n";
+            plan.mvecRemovals.push_back(removal);
+            plan.mstrText += "D\t" + name + "\n";
             continue;
         }
         const KXOwnFolders::Place place(removal);
         if (plain && place.IsInside() && !place.IsAtTop() && place.GetFolder() >= 0 &&
             place.GetOwnFolder().meReach == KXOwnFolders::Reach::kLinked) {
-            removedAfter.push_back(removal);
+            plan.mvecRemovedAfter.push_back(removal);
             continue;
         }
         KXError(false, kSource, __LINE__, "The file '%s' lies outside the folder '%s' of its set.", removal.c_str(),
                 mstrFolder.c_str());
-        AbandonAll();
         return false;
     }
-    for (KXFileReplacement* file : alone) {
-        if (!file->Commit()) {
-            AbandonAll();
-            return false;
-        }
-    }
-    // Once committed, the removals that no record names.
-    const auto committed = [&](bool done) {
-        if (done) RemoveAlone(removedAfter);
-        return mbCommitted = done;
-    };
-    // Nothing left to record, or one file alone: its rename is the commit.
-    if (recorded.empty() && removals.empty()) return committed(true);
-    if (recorded.size() == 1 && removals.empty()) return committed(recorded.front()->Commit());
+    return true;
+}
+
+bool KXReplacementSet::PlaceAlone(const Plan& plan) {
+    for (KXFileReplacement* file : plan.mvecAlone)
+        if (!file->Commit()) return false;
+    return true;
+}
+
+bool KXReplacementSet::PlaceRecorded(Plan& plan) {
+    const std::vector<KXFileReplacement*>& recorded = plan.mvecRecorded;
     const KXFileReplacement& named = recorded.empty() ? *mvecFiles.front() : *recorded.front();
     const std::string stem = Joined(mstrFolder, "." + SetLeafOf(named.GetPath()));
-    Location where;
-    {
-        // The record ".<leaf>.commit" (or another of its names), never put over anything, nor
-        // through a link: it lies in the set's very folder.
-        std::string name = RecordName(stem, 0);
-        KXFileReplacement written(name);
-        written.mbAsNamed = true;
-        if (!KXChecksum::WriteSealed(written, std::vector<uint8_t>(text.begin(), text.end())) || !written.Flush()) {
-            miError = written.GetError();
-            AbandonAll();
+    // The record ".<leaf>.commit" (or another of its names), never put over anything, nor through a
+    // link: it lies in the set's very folder. Its lock is held while the files take their places.
+    std::string name = RecordName(stem, 0);
+    KXFileReplacement written(name);
+    written.mbAsNamed = true;
+    if (!KXChecksum::WriteSealed(written, std::vector<uint8_t>(plan.mstrText.begin(), plan.mstrText.end())) ||
+        !written.Flush()) {
+        miError = written.GetError();
+        return false;
+    }
+    // A set written through a player's folder lies whole in the very folder its record does.
+    struct stat home {};
+    const bool through = written.GetPlace(home);
+    for (KXFileReplacement* file : recorded) {
+        struct stat place;
+        if (SetFolderOf(file->GetPath()) != SetFolderOf(name)) continue;
+        if (file->GetPlace(place) != through || (through && (place.st_dev != home.st_dev || place.st_ino != home.st_ino))) {
+            written.Fail("rename", ESTALE);
+            miError = ESTALE;
             return false;
-        }
-        // A set written through a player's folder lies whole in the very folder its record does.
-        struct stat home {};
-        const bool through = written.GetPlace(home);
-        for (KXFileReplacement* file : recorded) {
-            struct stat place;
-            if (SetFolderOf(file->GetPath()) != SetFolderOf(name)) continue;
-            if (file->GetPlace(place) != through || (through && (place.st_dev != home.st_dev || place.st_ino != home.st_ino))) {
-                written.Fail("rename", ESTALE);
-                miError = ESTALE;
-                AbandonAll();
-                return false;
-            }
-        }
-        if (const int error = PlaceRecord(written, stem, name)) {
-            written.Fail("rename", error);
-            miError = error;
-            AbandonAll();
-            return false;
-        }
-        where = LocationOf(name, through, home);
-        // The record lasts before any file takes its place. Its lock is held while the files do.
-        if (KXFileReplacement::IsDiskSynced()) written.SyncPlace();
-        // 4. The files take their places, in order.
-        for (size_t i = 0; i < recorded.size(); ++i) {
-            const int error = recorded[i]->Place();
-            if (error == 0) continue;
-            // The first refused: the record withdrawn, nothing has changed.
-            if (i == 0 && !KXFileReplacement::IsStopped() && written.RemovePlaced() == 0) {
-                recorded[i]->Fail("rename", error);
-                AbandonAll();
-                return false;
-            }
-            KXWarning(kSource, __LINE__, "The file '%s' could not take its place (%s); it will at the next start.",
-                      recorded[i]->GetPath().c_str(), std::strerror(error));
-            Unfinished left{where, {}};
-            for (size_t j = i; j < recorded.size(); ++j) {
-                left.mvecFiles.push_back(recorded[j]->GetTarget());
-                recorded[j]->Keep();
-            }
-            left.mvecFiles.insert(left.mvecFiles.end(), removals.begin(), removals.end());
-            gUnfinished.push_back(left);
-            mbPending = true;
-            return committed(true);
         }
     }
-    // 5. The removals; the record goes.
+    if (const int error = PlaceRecord(written, stem, name)) {
+        written.Fail("rename", error);
+        miError = error;
+        return false;
+    }
+    plan.mWhere = LocationOf(name, through, home);
+    // The record lasts before any file takes its place.
+    if (KXFileReplacement::IsDiskSynced()) written.SyncPlace();
+    // The files take their places, in order.
+    for (size_t i = 0; i < recorded.size(); ++i) {
+        const int error = recorded[i]->Place();
+        if (error == 0) continue;
+        // The first refused: the record withdrawn, nothing has changed.
+        if (i == 0 && !KXFileReplacement::IsStopped() && written.RemovePlaced() == 0) {
+            recorded[i]->Fail("rename", error);
+            return false;
+        }
+        KXWarning(kSource, __LINE__,
+                  "The file '%s' could not take its place (%s); its set is tried again at each commit of this run and "
+                  "at each start until it is in place.",
+                  recorded[i]->GetPath().c_str(), std::strerror(error));
+        Unfinished left{plan.mWhere, {}};
+        for (size_t j = i; j < recorded.size(); ++j) {
+            left.mvecFiles.push_back(recorded[j]->GetTarget());
+            recorded[j]->Keep();
+        }
+        left.mvecFiles.insert(left.mvecFiles.end(), plan.mvecRemovals.begin(), plan.mvecRemovals.end());
+        gUnfinished.push_back(left);
+        mbPending = true;
+        return true;
+    }
+    return true;
+}
+
+void KXReplacementSet::FinishOwnRecord(const Plan& plan) {
     std::vector<std::string> files;
     std::vector<std::string> temporaries;
     int unreadError = 0;
-    const Location own = where;
-    switch (FinishRecord(own, files, temporaries, unreadError, KXFileReplacement::IsDiskSynced())) {
+    switch (FinishRecord(plan.mWhere, files, temporaries, unreadError, KXFileReplacement::IsDiskSynced())) {
         case Finish::kLeft:
-            gUnfinished.push_back({own, files});
+            gUnfinished.push_back({plan.mWhere, files});
             mbPending = true;
             break;
         case Finish::kUnread:
-            gUnfinished.push_back({own, {}, true, unreadError});
+            gUnfinished.push_back({plan.mWhere, {}, true, unreadError});
             mbPending = true;
             break;
         default:
             break;
     }
-    return committed(true);
 }
+
+KXReplacementSet::Taken KXReplacementSet::JudgeName(const std::string& requested) {
+    std::string path = requested;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    struct stat status;
+    int error = 0;
+    if (KXOwnFolders::GetStatus(path, status, error)) return error == 0 ? TakenOf(status, true) : Taken::kFree;
+    return lstat(KXFileReplacement::FinalTarget(path).c_str(), &status) == 0 ? TakenOf(status, false) : Taken::kFree;
+}
+
+const char* KXReplacementSet::DescribeTaken(Taken taken) {
+    switch (taken) {
+        case Taken::kFolder: return "a folder";
+        case Taken::kLink: return "a link";
+        case Taken::kFifo: return "a FIFO";
+        case Taken::kDevice: return "a device";
+        case Taken::kSocket: return "a socket";
+        case Taken::kOthersFile: return "another user's file";
+        case Taken::kFree: break;
+    }
+    return "";
+}
+
+std::string KXReplacementSet::KeptFrom(const std::string& leaf) {
+    const size_t at = leaf.rfind(kKeptSuffix);
+    if (at == std::string::npos || at == 0) return std::string();
+    const std::string number = leaf.substr(at + std::strlen(kKeptSuffix));
+    // The very names KeepBeside gives: no leading zero, below the names it tries.
+    if (!number.empty() && (number.size() > 3 || number[0] == '0' || number.find_first_not_of("0123456789") != std::string::npos))
+        return std::string();
+    return leaf.substr(0, at);
+}
+
+KXReplacementSet::Refusal KXReplacementSet::GetRefusal() const { return {GetError(), mstrTaken, meTaken}; }
 
 void KXReplacementSet::RemoveAlone(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {

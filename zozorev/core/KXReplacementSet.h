@@ -44,6 +44,14 @@
 // it must; anything else there (a folder, a link, a FIFO, a device, another user's file) is passed
 // by, told in the log, and the set recorded under the next name of the same form that nothing
 // bears, so that nothing at a record's name blocks the sets for good.
+// Nor is a file of the set ever put over what the game does not write: what lies at each file's
+// name is judged before the record is written (Taken), and a name that a folder, a FIFO, a device
+// or a socket bears (in the save folder and the players' folders a link and another user's file as
+// well) refuses the set, every file as it was and the thing left as it lies (GetRefusal names it).
+// So no record is left that a start cannot finish; one an earlier run left (or a folder made at a
+// file's name since) finishes all the same: the file that cannot take its place is kept beside it
+// under the first of "<name>.kept", "<name>.kept1" ... that nothing bears, every byte of it, told
+// in the log, and the record goes.
 // A record of this user's that cannot be opened or read is left as it lies with every unfinished
 // file of its folder; until it reads (this user may read it, or it is removed), no file of its
 // folder or of the folders below it is written again, and FindUnreadRecord names it and why to
@@ -63,6 +71,11 @@ public:
     static constexpr const char* kSource = "zozorev/KXReplacementSet";
     // What a record's name ends with.
     static constexpr const char* kRecordSuffix = ".commit";
+    // What the name of a file a start kept beside a folder at its name ends with, a number after
+    // it but for the first ("<name>.kept", "<name>.kept1" ...).
+    static constexpr const char* kKeptSuffix = ".kept";
+    // The name a file kept beside so bears, or empty when the leaf is none such.
+    static std::string KeptFrom(const std::string& leaf);
 
     // The set's record is written in `folder`.
     explicit KXReplacementSet(const std::string& folder);
@@ -126,10 +139,55 @@ public:
 
     // Why the set was refused, as the system said it (KXFileReplacement::GetError of the file or
     // the record that failed: ENOSPC for a full disk ...); 0 when it was not, or when no error
-    // tells (a file outside the set's folder).
+    // tells (a file outside the set's folder). EEXIST for a name taken (GetRefusal).
     int GetError() const;
 
+    // What bears the name of a file to be put in place, as a set judges it: nothing, or a plain
+    // file the game writes over (kFree), or what it never writes over.
+    enum class Taken { kFree, kFolder, kLink, kFifo, kDevice, kSocket, kOthersFile };
+    // What lies at the path now, judged as a set judges it before it is written: in the save
+    // folder and the players' folders through the folder reached, a link not followed (a player's
+    // folder the game may not act in holds nothing to judge: kFree, its refusal is told apart);
+    // elsewhere at the link's final target, whoever's the plain file is.
+    static Taken JudgeName(const std::string& path);
+    // The words of the log for what bears the name: "a folder", "a link" ...; empty for kFree.
+    static const char* DescribeTaken(Taken taken);
+    // Why the set was refused: GetError, and the file whose name was taken, with what lies there
+    // (kFree and no path when no name was).
+    struct Refusal {
+        int miError = 0;
+        std::string mstrTaken;
+        Taken meTaken = Taken::kFree;
+    };
+    Refusal GetRefusal() const;
+
 private:
+    // The files of a commit sorted into those a record names and those put in place alone, the
+    // record's lines, and the removals the record names and those done alone once committed.
+    struct Plan;
+
+    // The steps of Commit, in their order; each false after a report when the set is refused.
+    // 1. Every file whole on the disk.
+    bool FlushAll();
+    // A removal of what is not there is nothing to do; a folder in a file's place is no file of a
+    // set, and is left as it lies.
+    void DropVainRemovals();
+    // 2. A file that an earlier set has yet to put in place waits for it.
+    bool WaitForEarlierSets();
+    // 3. Nothing at a file's name that the game never writes over.
+    bool JudgeNames();
+    // 4. The files and removals the record names, and the others.
+    bool MakePlan(Plan& plan);
+    // 5. The files linked elsewhere put in place, each alone, before anything else is.
+    bool PlaceAlone(const Plan& plan);
+    // 6. The record written and put in place, then the files it names, in order; the set left to
+    // the record when a rename after the first is refused.
+    bool PlaceRecorded(Plan& plan);
+    // 7. The removals and the record's own removal.
+    void FinishOwnRecord(const Plan& plan);
+    // The set refused, every file of it abandoned: false.
+    bool Refuse();
+
     void AbandonAll();
     // The record written and flushed put in place under the first of its names (".<leaf>.commit",
     // then ".<leaf>.1.commit", ".<leaf>.2.commit" ... from the stem ".<leaf>") that nothing bears,
@@ -145,4 +203,7 @@ private:
     bool mbCommitted = false;
     bool mbPending = false;
     int miError = 0;
+    // The file whose name was taken, and by what (JudgeNames).
+    std::string mstrTaken;
+    Taken meTaken = Taken::kFree;
 };

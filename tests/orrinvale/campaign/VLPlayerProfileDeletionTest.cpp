@@ -186,7 +186,7 @@ TEST_F(PlayerProfileDeletionTest, APlayerDeletedTakesWhatTheGameWroteAndLeavesTh
 }
 
 // Which files of a player's folder are the game's, and go with him: the names the game gives
-// (whoever's folder it is), and those of the saves his profile lists, with their records and
+// (whoever's folder it is, a file kept beside a folder at such a name too), and those of the saves his profile lists, with their records and
 // unfinished files; never a near miss of them.
 TEST_F(PlayerProfileDeletionTest, TheGamesFilesAreTheNamesItGivesAndTheSavesHisProfileLists) {
     enum Whose { kNot, kGame, kListed };
@@ -203,6 +203,8 @@ TEST_F(PlayerProfileDeletionTest, TheGamesFilesAreTheNamesItGivesAndTheSavesHisP
         {"ExQuickSave", kGame}, {"ExQuickSave_t", kGame}, {"Elmswold", kGame}, {"Elmswold_t", kGame},
         {"QuickSave.damaged", kGame}, {"QuickSave.damaged_t", kGame}, {"QuickSave.damaged1", kGame},
         {"QuickSave.damaged999_t", kGame},
+        // Any of those a start kept beside a folder at its name.
+        {"ExQuickSave.kept", kGame}, {"Player.kept1", kGame}, {"QuickSave_t.kept999", kGame}, {".Start.kept.commit", kGame},
         // Their records and unfinished files, a record's own among them.
         {".Continue.commit", kGame}, {".Continue.1.commit", kGame}, {".Continue.10.commit", kGame},
         {".QuickSave.damaged1.commit", kGame}, {".Player.0000abcd.00000001.writing", kGame},
@@ -220,7 +222,8 @@ TEST_F(PlayerProfileDeletionTest, TheGamesFilesAreTheNamesItGivesAndTheSavesHisP
         {"QuickSave.damaged0", kNot}, {"QuickSave.damaged1000", kNot}, {"Continue.damaged", kNot},
         {".Continue.1.2.writing", kNot}, {".notes.txt.00000001.00000002.writing", kNot},
         {".Continue.0000000g.00000001.writing", kNot}, {".Continue.00000001.00000002.writing.writing", kNot},
-        {".commit", kNot}, {".writing", kNot},
+        {".commit", kNot}, {".writing", kNot}, {"ExQuickSave.kept0", kNot}, {"ExQuickSave.kept01", kNot},
+        {"ExQuickSave.kept1000", kNot}, {"notes.txt.kept", kNot}, {".kept", kNot}, {"Profiles.kept", kNot},
     };
     ASSERT_NO_FATAL_FAILURE(MakePlayersAfresh());
     VLPlayerProfile* ann = Manager().GetActiveProfile();

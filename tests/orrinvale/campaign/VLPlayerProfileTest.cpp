@@ -865,6 +865,61 @@ TEST_F(PlayerProfileTest, AFileHoldingTheSameBytesIsLeftAndAnyOtherIsWrittenAgai
     EXPECT_NE(zrtest::ReadFileBytes(player), own);
 }
 
+// What the game never writes over at a player's "Player" file (a folder he made, a FIFO, a link,
+// another user's file) is left as it lies: the profiles are written without that copy, every other
+// player's written, nothing left to finish; moved away, the next save writes it.
+TEST_F(PlayerProfileTest, APlayersFileTakenByWhatTheGameNeverWritesOverIsPassedBy) {
+    enum class Lying { kFolder, kFifo, kLink, kOthers };
+    std::vector<Lying> lyings = {Lying::kFolder, Lying::kFifo, Lying::kLink};
+    if (geteuid() == 0) lyings.push_back(Lying::kOthers);
+    VLPlayerProfile* ann = Manager().AddProfile(L"Ann", VLPlayerProfile::Easy);
+    Manager().AddProfile(L"Bob", VLPlayerProfile::Easy);
+    Manager().SetActiveProfile(ann);
+    ASSERT_TRUE(Manager().Save());
+    const std::string annFile = "Data/Savegame/Profile_000/Player";
+    const std::string bobFile = "Data/Savegame/Profile_001/Player";
+    uint16_t level = 1;
+    for (const Lying lying : lyings) {
+        SCOPED_TRACE(static_cast<int>(lying));
+        fs::remove_all(bobFile);
+        switch (lying) {
+            case Lying::kFolder:
+                zrtest::WriteText(bobFile + "/notes.txt", "mine");
+                break;
+            case Lying::kFifo:
+                ASSERT_EQ(mkfifo(bobFile.c_str(), 0600), 0);
+                break;
+            case Lying::kLink:
+                fs::create_symlink("Player.mine", bobFile);
+                break;
+            case Lying::kOthers:
+                zrtest::WriteText(bobFile, "theirs");
+                ASSERT_EQ(chown(bobFile.c_str(), 65534, 65534), 0);
+                break;
+        }
+        const auto lying0 = fs::symlink_status(bobFile).type();
+        const std::vector<char> before = zrtest::ReadFileBytes(kProfiles);
+        const std::vector<char> annBefore = zrtest::ReadFileBytes(annFile);
+        ann->mSoundConfig.muwMusicLevel = ++level;
+        zrtest::ReportLog reports;
+        ASSERT_TRUE(Manager().Save());
+        EXPECT_NE(zrtest::ReadFileBytes(kProfiles), before);
+        EXPECT_NE(zrtest::ReadFileBytes(annFile), annBefore);
+        EXPECT_EQ(fs::symlink_status(bobFile).type(), lying0);
+        if (lying == Lying::kFolder) EXPECT_EQ(zrtest::ReadText(bobFile + "/notes.txt"), "mine");
+        if (lying == Lying::kOthers) EXPECT_EQ(zrtest::ReadText(bobFile), "theirs");
+        EXPECT_FALSE(fs::exists("Data/Savegame/Profile_001/Player.mine"));
+        EXPECT_TRUE(zrtest::UnfinishedFiles("Data/Savegame").empty());
+        const std::vector<std::string> messages = reports.Messages();
+        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const std::string& message) {
+            return message.rfind("The player file " + bobFile + " is not written: it is ", 0) == 0;
+        }));
+        fs::remove_all(bobFile);
+        ASSERT_TRUE(Manager().Save());
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(bobFile)));
+    }
+}
+
 TEST_F(PlayerProfileTest, SaveNamesThatLeaveTheProfileFolderAreDropped) {
     zrtest::WriteFileBytes("Data/Savegame/x", {1});
     VLPlayerProfile* ann = Manager().AddProfile(L"Ann", VLPlayerProfile::Easy);

@@ -142,6 +142,18 @@ TEST_F(SaveGameTest, GeneratedNamesGrowAndNeverComeBack) {
     FolderSaves many("Many");
     for (int i = 0; i < 1000; ++i) many.GetNextSaveGameFileName();
     EXPECT_EQ(many.GetNextSaveGameFileName(), "Savegame_1000");
+    // A name that anything on the disk bears, or whose thumbnail's name is, is passed by, and what
+    // bears it is left as it is: a save the list does not name (another copy's), a thumbnail alone,
+    // a folder, a link that leads nowhere.
+    FolderSaves taken("Taken");
+    zrtest::WriteFileBytes("Taken/Savegame_000", {1, 2, 3});
+    zrtest::WriteFileBytes("Taken/Savegame_001_t", {4});
+    std::filesystem::create_directory("Taken/Savegame_002");
+    std::filesystem::create_symlink("nowhere", "Taken/Savegame_003_t");
+    EXPECT_EQ(taken.GetSaveGame(taken.CreateSaveGame(L"new"))->GetLeafName(), "Savegame_004");
+    EXPECT_EQ(taken.GetNextSaveGameFileName(), "Savegame_005");
+    EXPECT_EQ(zrtest::ReadFileBytes("Taken/Savegame_000"), (std::vector<char>{1, 2, 3}));
+    EXPECT_EQ(zrtest::ReadFileBytes("Taken/Savegame_001_t"), (std::vector<char>{4}));
 
     VLSaveGame* first = mSaves.CreateSaveGame(L"one", "Continue");
     VLSaveGame* second = mSaves.CreateSaveGame(L"two", "Continue");
@@ -157,7 +169,8 @@ TEST_F(SaveGameTest, GeneratedNamesGrowAndNeverComeBack) {
 // again, only dated. What goes with the copy (the Start file naming it) is written on each of its
 // ways: with the save and its thumbnail, with the save alone (the thumbnail the same), or alone (the
 // save the same). The disk refusing the Start file refuses the copy: both are as they were, the
-// target not even dated. A folder in the Start file's place is left as it lies.
+// target not even dated. What the game never writes over in the Start file's place is left as it
+// lies, the copy written without it.
 TEST_F(SaveGameTest, ACopyIsExactWhateverTheTargetHeldAndItsStartFileGoesWithIt) {
     KXFileReplacement::ResetStatics();
     VLSaveGame* source = mSaves.GetSaveGame(mSaves.CreateSaveGame(L"source"));
@@ -218,20 +231,32 @@ TEST_F(SaveGameTest, ACopyIsExactWhateverTheTargetHeldAndItsStartFileGoesWithIt)
             EXPECT_GT(target->GetTime().muYear, 2001u);
         }
     }
-    // A folder in the Start file's place, which no set can replace, is left as it lies, told: the
-    // copy is written without it.
-    std::filesystem::remove(start);
-    std::filesystem::create_directory(start);
-    std::filesystem::remove(target->GetFileName());
-    {
+    // What the game never writes over in the Start file's place (a folder, a FIFO; in the save
+    // folder, which the game reaches through its own folders, a link and another user's file too,
+    // as the end-to-end tests play) is left as it lies, told: the copy is written without it.
+    for (const auto& [fifo, words] : {std::pair<bool, const char*>{false, "a folder"}, {true, "a FIFO"}}) {
+        SCOPED_TRACE(words);
+        std::filesystem::remove_all(start);
+        if (fifo) {
+            ASSERT_EQ(mkfifo(start.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_directory(start);
+        }
+        const std::filesystem::file_status before = std::filesystem::symlink_status(start);
+        std::filesystem::remove(target->GetFileName());
         zrtest::ReportLog reports;
         EXPECT_TRUE(mSaves.CreateCopy(source, target, L"copied", naming));
         ASSERT_EQ(reports.Messages().size(), 1u);
-        EXPECT_EQ(reports.Messages()[0].rfind("Saves/Start is a folder, not the file that names the save Start takes up", 0), 0u)
+        EXPECT_EQ(reports.Messages()[0].rfind(std::string("Saves/Start is ") + words +
+                                                  ", which the game never writes over, not the file that names the save "
+                                                  "Start takes up: it is left as it lies",
+                                              0),
+                  0u)
             << reports.Messages()[0];
+        EXPECT_EQ(zrtest::ReadFileBytes(target->GetFileName()), saved);
+        EXPECT_EQ(std::filesystem::symlink_status(start).type(), before.type());
     }
-    EXPECT_EQ(zrtest::ReadFileBytes(target->GetFileName()), saved);
-    EXPECT_TRUE(std::filesystem::is_directory(start));
+    std::filesystem::remove_all(start);
     KXFileReplacement::ResetStatics();
 }
 

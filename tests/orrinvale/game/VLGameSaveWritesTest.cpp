@@ -734,7 +734,7 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveTheDiskRefusesOverAnOldOrDamagedOneLeaves
     }
 
     // The copy kept beside whose rename is refused after the new save's: the save is in place and
-    // loads, and the player is told that the copy takes its place by the next start, which puts
+    // loads, and the player is told that the copy takes its place once the disk takes the rename, which puts
     // it there. So of a damaged one, and of a cut one over a previous quick save that cannot be read
     // (a folder in its place), which stays as it lies.
     const std::string previousFile = mstrFolder + "ExQuickSave";
@@ -746,12 +746,12 @@ TEST_F(VLGameSaveWritesTest, AQuickSaveTheDiskRefusesOverAnOldOrDamagedOneLeaves
     for (const Later& row :
          {Later{broken, false,
                 L"Game saved. The quick save before it is damaged: it will be kept as "
-                L"'Data/Savegame/Profile_000/QuickSave.damaged' by the next start."},
+                L"'Data/Savegame/Profile_000/QuickSave.damaged' as soon as the disk lets the game rename it (it tries again at each save and at each start)."},
           Later{std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2), true,
                 L"Game saved. The previous quick save 'Data/Savegame/Profile_000/ExQuickSave' cannot be read (Is a "
                 L"directory): it stays as it lies, and Left Shift+F12 loads it once it can be read. The quick save "
                 L"before this one could not be checked (it has no checksum): it will be kept as "
-                L"'Data/Savegame/Profile_000/QuickSave.damaged' by the next start."}}) {
+                L"'Data/Savegame/Profile_000/QuickSave.damaged' as soon as the disk lets the game rename it (it tries again at each save and at each start)."}}) {
         SCOPED_TRACE(row.mbPreviousUnread ? "over a previous one that cannot be read" : "damaged");
         PutBack(before);
         zrtest::WriteBytes(quick, row.mvecBytes);

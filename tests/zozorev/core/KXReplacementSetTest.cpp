@@ -1092,4 +1092,148 @@ TEST_F(KXReplacementSetTest, ARecordThatCannotBeReadIsLeftWithItsFilesUntilItRea
     }
 }
 
+// What the game never writes over at the name of a file of the set (a folder the player made, a
+// FIFO; in the save folder a link and another user's file too) refuses the set before anything
+// takes its place: no record is written, every file of the set is as it was, the thing is left as
+// it lies, and the refusal names the file and what lies there. Reached by its path, a folder and a
+// FIFO refuse it all the same, while a link there leads to the file it replaces.
+TEST_F(KXReplacementSetTest, ANameTakenByWhatTheGameNeverWritesOverRefusesTheSetBeforeAnythingIsWritten) {
+    using Taken = KXReplacementSet::Taken;
+    enum class Lying { kFolder, kFifo, kLink, kOthers, kDevice };
+    struct Row {
+        const char* mpCase;
+        Lying meLying;
+        const char* mpName;
+        bool mbByPath;
+        Taken meTaken;
+    };
+    std::vector<Row> rows = {
+        {"a folder at a player's file", Lying::kFolder, "Saves/P2/Player", false, Taken::kFolder},
+        {"a folder at the first file", Lying::kFolder, "Saves/Profiles", false, Taken::kFolder},
+        {"a FIFO at a player's file", Lying::kFifo, "Saves/P1/Player", false, Taken::kFifo},
+        {"a link at a player's file", Lying::kLink, "Saves/P2/Player", false, Taken::kLink},
+        {"a folder, the folder reached by its path", Lying::kFolder, "Saves/P2/Player", true, Taken::kFolder},
+        {"a FIFO, the folder reached by its path", Lying::kFifo, "Saves/P2/Player", true, Taken::kFifo},
+        {"a link, the folder reached by its path", Lying::kLink, "Saves/P2/Player", true, Taken::kFree}};
+    if (geteuid() == 0) {
+        rows.push_back({"another user's file at a player's file", Lying::kOthers, "Saves/P2/Player", false, Taken::kOthersFile});
+        rows.push_back({"a device at a player's file", Lying::kDevice, "Saves/P1/Player", false, Taken::kDevice});
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mpCase);
+        PutBack(Old());
+        fs::remove_all("Elsewhere");
+        KXFileReplacement::ResetStatics();
+        KXFileReplacement::SetDiskSync(false);
+        if (!row.mbByPath)
+            KXOwnFolders::SetOwnSubfolders("Saves", [](const std::string& leaf) { return leaf == "P1" || leaf == "P2"; });
+        NextStart();
+        const std::string name = row.mpName;
+        fs::remove(name);
+        switch (row.meLying) {
+            case Lying::kFolder:
+                zrtest::WriteText(name + "/notes.txt", "mine");
+                break;
+            case Lying::kFifo:
+                ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
+                break;
+            case Lying::kLink:
+                zrtest::WriteBytes("Elsewhere/Player", Content(5, 5));
+                fs::create_symlink(fs::absolute("Elsewhere/Player"), name);
+                break;
+            case Lying::kOthers:
+                zrtest::WriteBytes(name, Content(5, 5));
+                ASSERT_EQ(chown(name.c_str(), 65534, 65534), 0);
+                break;
+            case Lying::kDevice:
+                ASSERT_EQ(mknod(name.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
+                break;
+        }
+        EXPECT_EQ(KXReplacementSet::JudgeName(name), row.meTaken);
+        const auto lying = zrtest::FilesAndLinks("Saves");
+        const auto elsewhere = fs::exists("Elsewhere") ? zrtest::FilesAndLinks("Elsewhere") : Files();
+        zrtest::ReportLog reports;
+        KXReplacementSet set("Saves");
+        const bool committed = WriteSet(set);
+        if (row.meTaken == Taken::kFree) {
+            // Reached by its path, the link leads to the file replaced, which stays a link.
+            EXPECT_TRUE(committed);
+            EXPECT_TRUE(fs::is_symlink(name));
+            EXPECT_EQ(zrtest::ReadBytes("Elsewhere/Player"), New().at(name));
+            continue;
+        }
+        EXPECT_FALSE(committed);
+        const KXReplacementSet::Refusal refusal = set.GetRefusal();
+        EXPECT_EQ(refusal.miError, EEXIST);
+        EXPECT_EQ(refusal.mstrTaken, name);
+        EXPECT_EQ(refusal.meTaken, row.meTaken);
+        // Nothing written: no record, no file of the set changed, nothing unfinished left, the
+        // thing as it lay (and where a link leads).
+        EXPECT_EQ(zrtest::FilesAndLinks("Saves"), lying);
+        EXPECT_TRUE(zrtest::UnfinishedFiles("Saves").empty());
+        if (!elsewhere.empty()) {
+            EXPECT_EQ(zrtest::FilesAndLinks("Elsewhere"), elsewhere);
+        }
+        const std::vector<std::string> messages = reports.Messages();
+        EXPECT_NE(std::find(messages.begin(), messages.end(),
+                            "'" + name + "' is " + KXReplacementSet::DescribeTaken(row.meTaken) +
+                                ", which the game never writes over; it is left as it lies, and the files that go "
+                                "with it are as they were."),
+                  messages.end());
+        // Nothing of it blocks the next set once the thing is moved away.
+        fs::remove_all(name);
+        KXReplacementSet again("Saves");
+        EXPECT_TRUE(WriteSet(again));
+        EXPECT_FALSE(again.IsPending());
+        EXPECT_EQ(Folder(), New());
+    }
+}
+
+// A record an earlier run left whose file a folder now bears (one made after that run stopped, or
+// a record of a version that did not judge the names first) can never put that file in its place:
+// the start finishes it all the same, the folder and what it holds left as they lie, the file kept
+// beside it under the first "<name>.kept" name nothing bears, every byte of it, and a removal a
+// folder bears left as it lies; no record, nothing unfinished is left, and nothing waits for it.
+TEST_F(KXReplacementSetTest, ARecordThatCouldNeverFinishForAFolderIsFinishedAtTheStartKeepingEveryByte) {
+    KXOwnFolders::SetOwnSubfolders("Saves", [](const std::string& leaf) { return leaf == "P1" || leaf == "P2"; });
+    for (const bool keptTaken : {false, true}) {
+        SCOPED_TRACE(keptTaken ? "the first kept name taken" : "the first kept name free");
+        PutBack(Old());
+        NextStart();
+        // The run stops after the first file took its place: the rest is left to the record.
+        KXFileReplacement::SetFault({FaultKind::kStopStep, 2, ""});
+        {
+            KXReplacementSet set("Saves");
+            ASSERT_TRUE(WriteSet(set));
+        }
+        ASSERT_TRUE(fs::is_regular_file(kRecord));
+        // Then folders at the player's file and at the file the set removes.
+        ASSERT_TRUE(fs::remove("Saves/P2/Player"));
+        zrtest::WriteText("Saves/P2/Player/notes.txt", "mine");
+        ASSERT_TRUE(fs::remove("Saves/Old_t"));
+        fs::create_directory("Saves/Old_t");
+        if (keptTaken) fs::create_directory("Saves/P2/Player.kept");
+        zrtest::ReportLog reports;
+        NextStart();
+        EXPECT_FALSE(fs::exists(kRecord));
+        EXPECT_TRUE(zrtest::UnfinishedFiles("Saves").empty());
+        const std::string kept = keptTaken ? "Saves/P2/Player.kept1" : "Saves/P2/Player.kept";
+        Files expected = New();
+        expected.erase("Saves/P2/Player");
+        expected["Saves/P2/Player/notes.txt"] = {'m', 'i', 'n', 'e'};
+        expected[kept] = New().at("Saves/P2/Player");
+        EXPECT_EQ(Folder(), expected);
+        EXPECT_TRUE(fs::is_directory("Saves/Old_t"));
+        EXPECT_EQ(fs::is_directory("Saves/P2/Player.kept"), keptTaken);
+        const std::vector<std::string> messages = reports.Messages();
+        EXPECT_NE(std::find(messages.begin(), messages.end(),
+                            "'Saves/P2/Player' is a folder, which the game never writes over; it is left as it lies, "
+                            "and the file that was to take its place is kept beside it as '" + kept + "'."),
+                  messages.end());
+        // Nothing holds the player's file back any more.
+        EXPECT_TRUE(KXReplacementSet::IsPlaceFree("Saves/P2/Player"));
+        fs::remove_all("Saves/P2/Player.kept");
+    }
+}
+
 }  // namespace
