@@ -39,7 +39,7 @@ AppFolderHeld& AppFolder() {
 
 // Taken as the static objects are built, before the logs' objects below and before the program
 // changes folder, whether or not anything reports before main.
-[[maybe_unused]] const bool gAppFolderTaken = AppFolder().miDescriptor >= -1;
+[[maybe_unused]] const AppFolderHeld& gStartFolder = AppFolder();
 
 }  // namespace
 

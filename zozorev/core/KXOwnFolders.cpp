@@ -87,6 +87,12 @@ bool IsGroupHisAlone(gid_t gid) {
     return alone;
 }
 
+// Whether the folder's mode lets anybody but this user write in it: every user, or a group that
+// holds anybody but him.
+bool ModeLetsOthersWrite(const struct stat& status) {
+    return (status.st_mode & S_IWOTH) != 0 || ((status.st_mode & S_IWGRP) != 0 && !IsGroupHisAlone(status.st_gid));
+}
+
 // The folder's access ACL read whole into `bytes`: 0, or why it cannot be (ENODATA for a folder
 // without one, ENOTSUP on a disk that keeps none). A descriptor opened with O_PATH reads no
 // attribute: the folder it holds is read through its name in /proc, which leads to that very
@@ -156,10 +162,6 @@ void AddWayFault(std::vector<KXOwnFolders::WayFault>& faults, const std::string&
     fault.mbYours = yours;
     faults.push_back(fault);
 }
-
-// Whether the folder's mode lets anybody but this user write in it: every user, or a group that
-// holds anybody but him.
-bool ModeLetsOthersWrite(const struct stat& status);
 
 // A path as a shell reads it back and a terminal shows it: between plain quotes, which hold every
 // byte as it is but a quote; a path with a quote or a control character, which a terminal does not
@@ -562,14 +564,6 @@ KXOwnFolders::Judged KXOwnFolders::JudgeWay(int descriptor, const struct stat& s
     return judged;
 }
 
-namespace {
-
-bool ModeLetsOthersWrite(const struct stat& status) {
-    return (status.st_mode & S_IWOTH) != 0 || ((status.st_mode & S_IWGRP) != 0 && !IsGroupHisAlone(status.st_gid));
-}
-
-}  // namespace
-
 KXOwnFolders::Reach KXOwnFolders::Judge(const struct stat& status) {
     if (status.st_uid != geteuid()) return Reach::kOthersFolder;
     return ModeLetsOthersWrite(status) ? Reach::kSharedFolder : Reach::kPlain;
@@ -958,22 +952,27 @@ std::string Failing(const Judged& judged) {
     }
 }
 
+// Whether the folder `judged` tells of has an ACL to remove, and a mode that lets others write.
+bool HasAclToGo(const Judged& judged) {
+    return judged.mbAclToo || judged.meReach == Reach::kAclFolder || judged.meReach == Reach::kAclUnread;
+}
+bool HasModeToMend(const Judged& judged) { return judged.mbModeToo || judged.meReach == Reach::kSharedFolder; }
+
 // The commands that take away every right of others to write in the folder `path` (a command's
 // path) that `judged` tells of, in the order that works: the ACL removed first, since the mode's
 // group bits show its mask until then.
 std::string Unshared(const Judged& judged, const std::string& path) {
-    const bool acl = judged.mbAclToo || judged.meReach == Reach::kAclFolder || judged.meReach == Reach::kAclUnread;
-    const bool mode = judged.mbModeToo || judged.meReach == Reach::kSharedFolder;
-    const std::string removed = acl ? "setfacl -b " + path : std::string();
-    const std::string taken = mode ? "chmod go-w " + path : std::string();
-    return removed + (acl && mode ? " && " : "") + taken;
+    const std::string removed = HasAclToGo(judged) ? "setfacl -b " + path : std::string();
+    const std::string taken = HasModeToMend(judged) ? "chmod go-w " + path : std::string();
+    return removed + (!removed.empty() && !taken.empty() ? " && " : "") + taken;
 }
 
-// The words that go with those commands.
-std::string UnsharedWords(const Judged& judged) {
-    const bool acl = judged.mbAclToo || judged.meReach == Reach::kAclFolder || judged.meReach == Reach::kAclUnread;
-    const bool mode = judged.mbModeToo || judged.meReach == Reach::kSharedFolder;
-    return acl && mode ? "remove its ACL and make it yours alone: " : acl ? "remove its ACL: " : "make it yours alone: ";
+// Those commands with their words: "remove its ACL: setfacl -b '/home/rob/game'".
+std::string UnsharedMend(const Judged& judged, const std::string& path) {
+    const bool acl = HasAclToGo(judged);
+    const bool mode = HasModeToMend(judged);
+    return (acl && mode ? "remove its ACL and make it yours alone: " : acl ? "remove its ACL: " : "make it yours alone: ") +
+           Unshared(judged, path);
 }
 
 }  // namespace
@@ -1017,7 +1016,7 @@ std::string KXOwnFolders::OwnFolder::Mend(bool bWhole) const {
     const std::string user = KXOwnFolders::UserName();
     if (!mstrWay.empty() && !IsWritable()) {
         const std::string way = KXOwnFolders::CommandPath(mstrWay);
-        if (mbWayYours && meReach != Reach::kOthersLink) return UnsharedWords(*this) + Unshared(*this, way);
+        if (mbWayYours && meReach != Reach::kOthersLink) return UnsharedMend(*this, way);
         // Root's own word makes a link of another user's on the way his: nobody else can then
         // replace it, not even in a sticky folder, and the way it leads is judged in turn.
         if (meReach == Reach::kOthersLink) return "make that link yours (as root: chown -h " + user + " " + way + ")";
@@ -1052,7 +1051,7 @@ std::string KXOwnFolders::OwnFolder::Mend(bool bWhole) const {
         case Reach::kAclFolder:
         case Reach::kAclUnread:
             // The mode bits hold alone once the ACL is removed.
-            return UnsharedWords(*this) + Unshared(*this, path);
+            return UnsharedMend(*this, path);
     }
     return std::string();
 }
