@@ -411,6 +411,8 @@ bool RunPrinted(const std::vector<std::string>& lines) {
 // - The save folder 775, of a group that holds another user, with such an ACL: the same, the
 //   owning group's own entry then the mode's.
 // - The save folder the user's link through a link of another user's: that link made his.
+// - The save folder the user's link through a folder of another user's: a copy of what it leads to
+//   put in the link's place, the saves with it.
 TEST(GameFolders, OneRoundOfThePrintedCommandsMendsEveryReason) {
     using Entry = zrtest::AclEntry;
     const fs::path first = FirstRun("reasons");
@@ -447,6 +449,14 @@ TEST(GameFolders, OneRoundOfThePrintedCommandsMendsEveryReason) {
                             fs::create_directory_symlink(root / "hop/saves", game / "Data/Savegame");
                         },
                         " leads to '%r/hop/saves' by way of '%r/hop', a link of another user's"});
+        rows.push_back({"the save folder the user's link through a folder of another user's",
+                        [](const fs::path& root, const fs::path& game) {
+                            fs::create_directories(root / "theirs");
+                            fs::rename(game / "Data/Savegame", root / "theirs/saves");
+                            ASSERT_EQ(chown((root / "theirs").c_str(), 65534, 65534), 0);
+                            fs::create_directory_symlink(root / "theirs/saves", game / "Data/Savegame");
+                        },
+                        " leads to '%r/theirs/saves' by way of '%r/theirs', a folder of another user's"});
     }
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mpCase);
