@@ -137,6 +137,9 @@ int Program::Run(int argc, char** argv, const VLLauncher::LoopsMaker& maker) {
     Toolbox::SetScriptsSwitch(&AreScriptsOn);
     // 3. and 4. The language folders, the save-game folder.
     AddLanguageFolder();
+    // The save folder is made as it is used from then on: in the Data the door judged, never by its
+    // path, and judged as it is opened.
+    VLPlayerProfileManager::UseSaveFolder();
     if (!KXFile::Exists(gGlobalOptions.mstrSavegamePath)) KXFile::CreateNewDirectory(gGlobalOptions.mstrSavegamePath);
     // 5. and 6. The command line; a version query ends here.
     ParseCommandLine(argc, argv);

@@ -2,7 +2,6 @@
 // the program (beside its Data folder), drops the "-psn..." arguments a desktop launcher may add,
 // and returns what SDL_main returns, VLLauncher::kExitFolders when a folder it would write in is
 // not its user's alone, or VLLauncher::kExitUsage when the environment sets the run up wrong.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,16 +44,20 @@ int main(int argc, char** argv) {
     umask(umask(0) | S_IWGRP | S_IWOTH);
     // The game plays only in folders that are the user's alone: one that is not is told, with what
     // mends it, before anything is written (no log, no lock, no crash file).
+    // The folder the program was started from is the one the logs and crash files go to, held since
+    // before main whatever its path names later: judged as it is held.
     const std::string folder = ProgramFolder();
     GameFolders::Opened opened;
-    const std::vector<std::string> refused = GameFolders::Check(folder, &opened);
+    const std::vector<std::string> refused = GameFolders::Check(folder, &opened, GetAppFolder());
     if (!refused.empty()) {
         for (const std::string& line : refused) std::fprintf(stderr, "%s\n", OneLine(line).c_str());
         return VLLauncher::kExitFolders;
     }
-    // The logs and crash files go to the very folder judged, the working folder, held open from
-    // now on whatever its path names later.
-    SetAppFolder(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    // One that others may change costs only those: none of them is written there, which is told once.
+    if (!opened.mstrNoLogs.empty()) {
+        SetAppFolder(-1);
+        std::fprintf(stderr, "%s\n", OneLine(opened.mstrNoLogs).c_str());
+    }
     // A driven run's input script, read before the folder changes so that a relative path holds.
     // A bad script or setting is the user's mistake, no crash: told on standard error in one line
     // (and in the debug log), the run ends before anything starts or is written.

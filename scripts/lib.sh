@@ -13,6 +13,7 @@ PACKAGES=(
   libhwy-dev
   fonts-dejavu-core
   xvfb xauth
+  acl  # setfacl: the end-to-end tests run the commands the game prints for a folder with an ACL
 )
 
 # Installs the Debian packages that are missing; runs apt-get update once, and only then.

@@ -2,9 +2,15 @@
 // game plays only in folders that are its user's alone, and checks them at the start.
 // - A folder another user may write in (the save folder of mode 777 or 1777, or 775 with a group
 //   that holds another user, or one whose ACL lets another user write; the game folder;
-//   Data/Configuration; the folder the program is started from) or another user's: the run ends with exit code 4 before its window opens, one line on
-//   standard error names the folder, says why and gives the command that mends it, and nothing is
-//   written anywhere (the game folder byte for byte as it was, no log, no lock, no crash file).
+//   Data/Configuration) or another user's: the run ends with exit code 4 before its window opens,
+//   one line on standard error names the folder, says why and gives every command that mends it,
+//   and nothing is written anywhere (the game folder byte for byte as it was, no log, no lock, no
+//   crash file). One round of the printed commands, run as printed, mends the start: a folder
+//   refused for its ACL and its mode at once, a link of another user's on the way, a game folder
+//   copied back by root.
+// - A folder the game makes under a default ACL that lets another user write is the user's alone.
+// - A start from a folder others may write in (a sticky one of root's, as /tmp) costs only its logs:
+//   the game plays, writes nothing there, and says so once.
 // - Folders of mode 775 whose group holds the user alone (the group of his own a system gives each
 //   user) are his: the game plays and saves there as anywhere else.
 // - Under a file mask of 000, nothing the game makes may be written by another user.
@@ -26,6 +32,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,6 +48,7 @@
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SeedCorpus.h"
 #include "tests/support/SystemGroups.h"
+#include "zozorev/core/KXOwnFolders.h"
 
 namespace gamefolders {
 
@@ -119,8 +127,7 @@ TEST(GameFolders, AFolderNotTheUsersAloneEndsTheRunBeforeAnythingIsWritten) {
     const std::string chmod = "make it yours alone: chmod go-w %s";
     struct Row {
         const char* mpCase;
-        // The folder changed, from the game folder ("start" for a folder beside it the program is
-        // started from).
+        // The folder changed, from the game folder.
         const char* mpFolder;
         fs::perms mPermissions;
         std::string mstrWhy;
@@ -137,8 +144,6 @@ TEST(GameFolders, AFolderNotTheUsersAloneEndsTheRunBeforeAnythingIsWritten) {
         {"the save folder sticky, every user may write in", "Data/Savegame", fs::perms::all | fs::perms::sticky_bit, others, chmod},
         {"the game folder every user may write in", ".", fs::perms::all, others, chmod},
         {"the configuration folder every user may write in", "Data/Configuration", fs::perms::all, others, chmod},
-        {"the folder the program is started from every user may write in", "start", fs::perms::all, others,
-         "start the game from its own folder: cd %g"},
         // Its mode then 775, the mask's: the ACL tells who may write.
         {"the save folder an ACL lets another user write in", "Data/Savegame", mine, "a folder an ACL lets other users write in",
          "remove its ACL: setfacl -b %s", static_cast<gid_t>(-1), static_cast<uid_t>(-1),
@@ -146,7 +151,7 @@ TEST(GameFolders, AFolderNotTheUsersAloneEndsTheRunBeforeAnythingIsWritten) {
     };
     if (superuser) {
         rows.push_back({"the save folder another user's", "Data/Savegame", fs::perms::owner_all, "a folder of another user's",
-                        "make it yours (as root: chown root %s)", static_cast<gid_t>(-1), 65534});
+                        "make it and all it holds yours (as root: chown -R root %s)", static_cast<gid_t>(-1), 65534});
         if (zrtest::AreGroupsAsTaken())
             rows.push_back({"the save folder of a group that holds another user, which may write in it", "Data/Savegame",
                             fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read | fs::perms::others_exec, others,
@@ -156,11 +161,9 @@ TEST(GameFolders, AFolderNotTheUsersAloneEndsTheRunBeforeAnythingIsWritten) {
         SCOPED_TRACE(row.mpCase);
         const fs::path root = fs::absolute(std::string("row-") + std::to_string(&row - rows.data()));
         const fs::path game = root / "game";
-        const fs::path start = root / "start";
-        fs::create_directories(start);
+        fs::create_directories(root);
         zrtest::CopyFolder(first, game);
-        const bool fromBeside = std::string(row.mpFolder) == "start";
-        const fs::path changed = fromBeside ? start : game / row.mpFolder;
+        const fs::path changed = game / row.mpFolder;
         fs::permissions(changed, row.mPermissions);
         if (row.mGroup != static_cast<gid_t>(-1) || row.mOwner != static_cast<uid_t>(-1)) {
             ASSERT_EQ(chown(changed.c_str(), row.mOwner, row.mGroup), 0);
@@ -170,7 +173,7 @@ TEST(GameFolders, AFolderNotTheUsersAloneEndsTheRunBeforeAnythingIsWritten) {
         }
         const auto before = Lying(root);
 
-        const Started run = StartFrom(fromBeside ? start : game, game, root.string() + "-output");
+        const Started run = StartFrom(game, game, root.string() + "-output");
         EXPECT_EQ(run.mnCode, VLLauncher::kExitFolders) << run.mstrError;
         EXPECT_EQ(run.mstrError, Refusal(fs::canonical(changed), row.mstrWhy, row.mstrMend, fs::canonical(game)));
         EXPECT_EQ(Lying(root), before);
@@ -367,6 +370,208 @@ TEST(GameFolders, OneRoundOfThePrintedCommandsMendsARefusedStart) {
         EXPECT_EQ(played.mnCode, 0) << played.mstrError;
         EXPECT_TRUE(zrtest::ReadWorldStates(game, {"started"}).at("started").mbMission);
     }
+}
+
+// The lines of a program's standard error.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// The commands a refusal's line gives, as printed: after its last ": ", up to its closing "." (and
+// the ")" of "(as root: ...)").
+std::string PrintedCommand(const std::string& line) {
+    const size_t colon = line.rfind(": ");
+    if (colon == std::string::npos || line.back() != '.') return std::string();
+    std::string command = line.substr(colon + 2, line.size() - colon - 3);
+    if (line.find("(as root: ") != std::string::npos && !command.empty() && command.back() == ')') command.pop_back();
+    return command;
+}
+
+// Runs each refusal's commands as printed, through sh: whether each ran.
+bool RunPrinted(const std::vector<std::string>& lines) {
+    bool ran = !lines.empty();
+    for (const std::string& line : lines) {
+        const std::string command = PrintedCommand(line);
+        const std::string run = "sh -c \"" + command + "\"";
+        EXPECT_FALSE(command.empty()) << line;
+        EXPECT_EQ(std::system(run.c_str()), 0) << run;
+        ran = ran && !command.empty();
+    }
+    return ran;
+}
+
+// A folder refused for several reasons at once, and a link of another user's on the way: the
+// refused start tells each in one line with every command it needs, and one round of them, run
+// as printed, mends the start, which plays and saves.
+// - The save folder 777 with an ACL that lets another user write: its ACL removed, then its mode's
+//   write bits for others (the removal leaves the mode's own: the mask no longer hides them).
+// - The save folder 775, of a group that holds another user, with such an ACL: the same, the
+//   owning group's own entry then the mode's.
+// - The save folder the user's link through a link of another user's: that link made his.
+// - The save folder the user's link through a folder of another user's: a copy of what it leads to
+//   put in the link's place, the saves with it.
+TEST(GameFolders, OneRoundOfThePrintedCommandsMendsEveryReason) {
+    using Entry = zrtest::AclEntry;
+    const fs::path first = FirstRun("reasons");
+    ASSERT_FALSE(HasFailure());
+    struct Row {
+        const char* mpCase;
+        // Makes the refused tree under `root` from the game folder `game`.
+        void (*mpMake)(const fs::path& root, const fs::path& game);
+        // What the line says of the folder after its path ("%r" the root).
+        std::string mstrWhy;
+    };
+    std::vector<Row> rows = {
+        {"the save folder 777 with an ACL",
+         [](const fs::path&, const fs::path& game) {
+             ASSERT_TRUE(zrtest::SetAcl(game / "Data/Savegame", zrtest::AclBytes({{Entry::kUserObj, 7}, {Entry::kUser, 7, 65534},
+                                                                                  {Entry::kGroupObj, 7}, {Entry::kMask, 7}, {Entry::kOther, 7}})));
+         },
+         " is a folder an ACL and its mode let other users write in"},
+    };
+    if (geteuid() == 0) {
+        if (zrtest::AreGroupsAsTaken())
+            rows.push_back({"the save folder 775 of a group of others, with an ACL",
+                            [](const fs::path&, const fs::path& game) {
+                                ASSERT_EQ(chown((game / "Data/Savegame").c_str(), static_cast<uid_t>(-1), zrtest::kOthersGroup), 0);
+                                ASSERT_TRUE(zrtest::SetAcl(game / "Data/Savegame", zrtest::FolderAcl({{Entry::kUser, 7, 65534}}, 7, 7)));
+                            },
+                            " is a folder an ACL and its mode let other users write in"});
+        rows.push_back({"the save folder through a link of another user's",
+                        [](const fs::path& root, const fs::path& game) {
+                            fs::create_directories(root / "disk");
+                            fs::rename(game / "Data/Savegame", root / "disk/saves");
+                            fs::create_directory_symlink(root / "disk", root / "hop");
+                            ASSERT_EQ(lchown((root / "hop").c_str(), 65534, 65534), 0);
+                            fs::create_directory_symlink(root / "hop/saves", game / "Data/Savegame");
+                        },
+                        " leads to '%r/hop/saves' by way of '%r/hop', a link of another user's"});
+        rows.push_back({"the save folder the user's link through a folder of another user's",
+                        [](const fs::path& root, const fs::path& game) {
+                            fs::create_directories(root / "theirs");
+                            fs::rename(game / "Data/Savegame", root / "theirs/saves");
+                            ASSERT_EQ(chown((root / "theirs").c_str(), 65534, 65534), 0);
+                            fs::create_directory_symlink(root / "theirs/saves", game / "Data/Savegame");
+                        },
+                        " leads to '%r/theirs/saves' by way of '%r/theirs', a folder of another user's"});
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mpCase);
+        const fs::path root = fs::canonical(fs::current_path()) / ("reasons-" + std::to_string(&row - rows.data()));
+        const fs::path game = root / "game";
+        fs::create_directories(root);
+        zrtest::CopyFolder(first, game);
+        row.mpMake(root, game);
+        ASSERT_FALSE(HasFailure());
+        const Started refused = StartFrom(game, game, root.string() + "-refused");
+        EXPECT_EQ(refused.mnCode, VLLauncher::kExitFolders) << refused.mstrError;
+        const std::vector<std::string> lines = Lines(refused.mstrError);
+        ASSERT_EQ(lines.size(), 1u) << refused.mstrError;
+        std::string why = row.mstrWhy;
+        for (size_t at; (at = why.find("%r")) != std::string::npos;) why.replace(at, 2, root.string());
+        EXPECT_EQ(lines[0].find("The game plays only in folders that are yours alone: '" + (game / "Data/Savegame").string() + "'" + why + "; "),
+                  0u)
+            << lines[0];
+        ASSERT_TRUE(RunPrinted(lines));
+        const Started played = StartFrom(game, game, root.string() + "-played", Scripts() / "start-save-quit.txt");
+        EXPECT_EQ(played.mnCode, 0) << played.mstrError;
+        const auto told = zrtest::ReadWorldStates(game, {"started", "saved"});
+        EXPECT_TRUE(told.at("started").mbMission);
+        EXPECT_EQ(Message(told.at("saved")), "Game saved");
+    }
+}
+
+// A game folder copied back by root (cp -r, as a backup is restored), the player another user
+// ("nobody"): his start is refused in one line that makes the game folder his with everything it
+// holds; run as root, that one command mends it, his files included, and Start takes his
+// campaign up where he left it.
+TEST(GameFolders, OneRoundMendsAGameFolderCopiedBackByRoot) {
+    if (geteuid() != 0) GTEST_SKIP() << "only the superuser can copy a game folder of another user's as his own";
+    const fs::path first = FirstRun("restored-first");
+    ASSERT_FALSE(HasFailure());
+    const zrtest::WorldState left = zrtest::ReadWorldStates(first, {"second"}).at("second");
+    const fs::path root = fs::absolute("restored");
+    const fs::path theirs = root / "backup";
+    const fs::path game = root / "game";
+    fs::create_directories(root);
+    zrtest::CopyFolder(first, theirs);
+    fs::copy_file(Scripts() / "start-save-quit.txt", theirs / "start-save-quit.txt");
+    ASSERT_EQ(std::system(("chown -R 65534:65534 '" + theirs.string() + "'").c_str()), 0);
+    for (fs::path folder = root; folder != folder.parent_path() && folder != fs::temp_directory_path(); folder = folder.parent_path())
+        fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    // Root's copy: every folder and file of it root's.
+    ASSERT_EQ(std::system(("cp -r '" + theirs.string() + "' '" + game.string() + "'").c_str()), 0);
+    const std::string player = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    const Started refused = StartFrom(game, game, root / "refused", fs::path(), player);
+    EXPECT_EQ(refused.mnCode, VLLauncher::kExitFolders) << refused.mstrError;
+    EXPECT_EQ(refused.mstrError, "The game plays only in folders that are yours alone: '" + game.string() +
+                                     "' is a folder of another user's; make it and all it holds yours (as root: chown -R nobody '" +
+                                     game.string() + "').\n");
+    ASSERT_TRUE(RunPrinted(Lines(refused.mstrError)));
+    for (const auto& entry : fs::recursive_directory_iterator(game)) {
+        struct stat status;
+        ASSERT_EQ(lstat(entry.path().c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, 65534u) << entry.path();
+    }
+    const Started played = StartFrom(game, game, root / "played", game / "start-save-quit.txt", player);
+    EXPECT_EQ(played.mnCode, 0) << played.mstrError;
+    const auto told = zrtest::ReadWorldStates(game, {"started", "saved"});
+    EXPECT_TRUE(told.at("started").mbMission);
+    // Taken up from his "Continue", left after his second quick save, not begun anew.
+    EXPECT_GT(told.at("started").mulFrame, left.mulFrame);
+    EXPECT_EQ(Message(told.at("saved")), "Game saved");
+}
+
+// A default ACL on Data that lets another user write, at a first start: the save folder and the
+// player's folder the game makes inherit it, their modes masking it, so that both are the user's
+// alone: the player is saved, and both folders are judged his.
+TEST(GameFolders, AFolderTheGameMakesUnderADefaultAclIsTheUsersAlone) {
+    using Entry = zrtest::AclEntry;
+    const fs::path game = fs::absolute("inherited");
+    zrtest::CopyFolder(ZR_GAME_DIR, game);
+    fs::remove_all(game / "Data/Savegame");
+    ASSERT_TRUE(zrtest::SetDefaultAcl(game / "Data", zrtest::FolderAcl({{Entry::kUser, 7, 65534}}, 7)));
+    const zrtest::ProgramRun run = zrtest::RunProgram(game, SaveScripts() / "quick-saves.txt", "7");
+    ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
+    const fs::path player = zrtest::QuickSaveFolder(game);
+    ASSERT_FALSE(player.empty());
+    EXPECT_TRUE(fs::is_regular_file(player / "ExQuickSave"));
+    for (const fs::path& folder : {game / "Data/Savegame", player}) {
+        const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(descriptor, 0) << folder;
+        struct stat status;
+        ASSERT_EQ(fstat(descriptor, &status), 0);
+        // The ACL inherited, masked.
+        EXPECT_GT(getxattr(folder.c_str(), "system.posix_acl_access", nullptr, 0), 0) << folder;
+        EXPECT_EQ(KXOwnFolders::Judge(descriptor, status), KXOwnFolders::Reach::kPlain) << folder;
+        close(descriptor);
+    }
+}
+
+// Started from a folder others may write in (a fresh sticky folder of root's that every user may
+// write in, as /tmp is), the game plays as from anywhere else: it writes nothing there (no log, no
+// crash file), and says once on standard error that it writes none and how to have them.
+TEST(GameFolders, AStartFolderOthersMayWriteInCostsOnlyItsLogs) {
+    const fs::path first = FirstRun("shared-start");
+    ASSERT_FALSE(HasFailure());
+    const fs::path root = fs::canonical(fs::current_path());
+    const fs::path game = root / "game";
+    const fs::path shared = root / "shared";
+    zrtest::CopyFolder(first, game);
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    const Started played = StartFrom(shared, game, root / "output", Scripts() / "start-save-quit.txt");
+    EXPECT_EQ(played.mnCode, 0) << played.mstrError;
+    const std::string told = "The game writes no log and no crash file: '" + shared.string() +
+                             "' is a folder other users may write in; to have them, start the game from its own folder: cd '" +
+                             game.string() + "'.";
+    const std::vector<std::string> lines = Lines(played.mstrError);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), told), 1) << played.mstrError;
+    EXPECT_TRUE(zrtest::ReadWorldStates(game, {"started"}).at("started").mbMission);
+    EXPECT_TRUE(fs::is_empty(shared));
 }
 
 // Reads the FIFO at `path` to its end, once the program `program` has written it; false when the

@@ -239,15 +239,13 @@ TEST(GameFolder, ASecondCopyOnTheFolderEndsAtOnceAndTheFirstsSavesLoad) {
 
         ASSERT_TRUE(WIFEXITED(second));
         EXPECT_EQ(WEXITSTATUS(second), otherUser ? VLLauncher::kExitFolders : VLLauncher::kExitAlreadyRunning);
-        // Another user's game folder is told with every folder under it, each with its command.
-        std::string line = otherUser ? std::string() : "The game is already running in the folder " + fs::canonical(game).string() +
-                                                           ": this copy ends.\n";
-        for (const char* folder : {"", "/Data", "/Data/Configuration", "/Data/Savegame"}) {
-            const std::string named = "'" + fs::canonical(game).string() + folder + "'";
-            if (otherUser)
-                line += "The game plays only in folders that are yours alone: " + named +
-                        " is a folder of another user's; make it yours (as root: chown nobody " + named + ").\n";
-        }
+        // Another user's game folder is told with the command that makes it his with every folder
+        // and file in it: the folders under it need none of their own.
+        const std::string named = "'" + fs::canonical(game).string() + "'";
+        const std::string line =
+            otherUser ? "The game plays only in folders that are yours alone: " + named +
+                            " is a folder of another user's; make it and all it holds yours (as root: chown -R nobody " + named + ").\n"
+                      : "The game is already running in the folder " + fs::canonical(game).string() + ": this copy ends.\n";
         EXPECT_EQ(zrtest::ReadText(console), line);
         // The debug log has the line, where the second copy may write it.
         if (as.empty()) {

@@ -1,9 +1,11 @@
 // The folders the game writes in, checked at the start: each the user's alone, reached with no link
 // or through his own link straight to a folder of his alone; a folder missing is left to be made;
-// a folder that fails is told in one line with what mends it, and the folders below one refused
-// are looked at and told too.
+// a folder that fails is told in one line with every command that mends it, and the folders below
+// one refused are looked at and told too, but for what a command above already mends. The folder
+// the program is started from costs only its logs when others may change it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include "launcher/GameFolders.h"
+#include "tests/support/AccessAcl.h"
+#include "zozorev/core/KXDescriptor.h"
 #include "zozorev/core/KXFileReplacement.h"
 
 namespace {
@@ -38,7 +42,7 @@ TEST(GameFolders, EachFolderTheGameWritesInIsTheUsersAloneOrToldWithWhatMendsIt)
         // The lines told, "%g" the game folder, "%d" the disk beside it.
         std::vector<std::string> mvecLines;
     };
-    const std::vector<Row> rows = {
+    std::vector<Row> rows = {
         {"every folder his alone", [](const fs::path&, const fs::path&) {}, {}},
         {"the save folder missing", [](const fs::path& g, const fs::path&) { fs::remove(g / "Data/Savegame"); }, {}},
         {"the save folder his own link to a folder of his alone",
@@ -59,7 +63,17 @@ TEST(GameFolders, EachFolderTheGameWritesInIsTheUsersAloneOrToldWithWhatMendsIt)
              fs::remove(g / "Data/Configuration");
              std::ofstream(g / "Data/Configuration") << "x";
          },
-         {"%g/Data/Configuration|is no folder|put a folder of yours in its place"}},
+         {"%g/Data/Configuration|is no folder|put a folder of yours in its place: mv '%g/Data/Configuration' "
+          "'%g/Data/Configuration.kept' && mkdir '%g/Data/Configuration'"}},
+        // Both its ACL and its mode let others write: both commands, the ACL's first.
+        {"the save folder every user's, with an ACL that lets another user write",
+         [](const fs::path& g, const fs::path&) {
+             using Entry = zrtest::AclEntry;
+             ASSERT_TRUE(zrtest::SetAcl(g / "Data/Savegame", zrtest::AclBytes({{Entry::kUserObj, 7}, {Entry::kUser, 7, 65534},
+                                                                               {Entry::kGroupObj, 5}, {Entry::kMask, 7}, {Entry::kOther, 7}})));
+         },
+         {"%g/Data/Savegame|is a folder an ACL and its mode let other users write in|remove its ACL and make it yours alone: "
+          "setfacl -b '%g/Data/Savegame' && chmod go-w '%g/Data/Savegame'"}},
         {"Data every user may write in: what lies below it told too",
          [](const fs::path& g, const fs::path&) {
              fs::permissions(g / "Data", fs::perms::all);
@@ -75,6 +89,31 @@ TEST(GameFolders, EachFolderTheGameWritesInIsTheUsersAloneOrToldWithWhatMendsIt)
          {"%g|is a folder other users may write in|make it yours alone: chmod go-w '%g'",
           "%g/Data/Savegame|is a folder other users may write in|make it yours alone: chmod go-w '%g/Data/Savegame'"}},
     };
+    // Only the superuser can give folders to another user: a game folder copied by root, every
+    // folder of it another user's, is made the user's with all it holds by one command; a folder
+    // within it is told only for what else fails there.
+    if (geteuid() == 0) {
+        rows.push_back({"the game folder and all its folders another user's",
+                        [](const fs::path& g, const fs::path&) {
+                            for (const char* folder : {"", "Data", "Data/Configuration", "Data/Savegame"})
+                                ASSERT_EQ(chown((g / folder).c_str(), 65534, 65534), 0);
+                        },
+                        {"%g|is a folder of another user's|make it and all it holds yours (as root: chown -R root '%g')"}});
+        rows.push_back({"Data another user's, and its save folder another user's that every user may write in",
+                        [](const fs::path& g, const fs::path&) {
+                            fs::permissions(g / "Data/Savegame", fs::perms::all);
+                            for (const char* folder : {"Data", "Data/Savegame"}) ASSERT_EQ(chown((g / folder).c_str(), 65534, 65534), 0);
+                        },
+                        {"%g/Data|is a folder of another user's|make it and all it holds yours (as root: chown -R root '%g/Data')",
+                         "%g/Data/Savegame|is a folder other users may write in|make it yours alone: chmod go-w '%g/Data/Savegame'"}});
+        rows.push_back({"the save folder another user's that an ACL lets others write in",
+                        [](const fs::path& g, const fs::path&) {
+                            ASSERT_TRUE(zrtest::SetAcl(g / "Data/Savegame", zrtest::FolderAcl({{zrtest::AclEntry::kUser, 7, 65534}}, 7)));
+                            ASSERT_EQ(chown((g / "Data/Savegame").c_str(), 65534, 65534), 0);
+                        },
+                        {"%g/Data/Savegame|is a folder of another user's, which an ACL lets other users write in|make it and all it "
+                         "holds yours alone (as root: chown -R root '%g/Data/Savegame' && setfacl -b '%g/Data/Savegame')"}});
+    }
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mpCase);
         fs::remove_all(game);
@@ -99,23 +138,29 @@ TEST(GameFolders, EachFolderTheGameWritesInIsTheUsersAloneOrToldWithWhatMendsIt)
         fs::current_path(home);
         fs::permissions(game, kMine);
     }
-    // Started from a folder beside it that every user may write in: that folder is told with the way
-    // out, and a folder of his alone holding a Data/Configuration of every user's (its release log)
-    // is told as well.
+    // Started from a folder beside it that every user may write in: the game plays, that folder
+    // costs only its logs, and how to have them is told; its Data/Configuration of every user's
+    // served them alone. A folder of his alone holding a Data/Configuration of every user's (its
+    // release log) is told.
     fs::remove_all(game);
     for (const fs::path& folder : {game / "Data/Savegame", game / "Data/Configuration"}) fs::create_directories(folder);
     const fs::path start = home / "start";
     fs::create_directories(start / "Data/Configuration");
     fs::permissions(start, fs::perms::all);
+    fs::permissions(start / "Data/Configuration", fs::perms::all);
     fs::current_path(start);
-    EXPECT_EQ(GameFolders::Check(game.string()),
-              std::vector<std::string>{Line(start, "is a folder other users may write in",
-                                            "start the game from its own folder: cd '" + game.string() + "'")});
+    GameFolders::Opened opened;
+    EXPECT_EQ(GameFolders::Check(game.string(), &opened), std::vector<std::string>());
+    EXPECT_EQ(opened.mstrNoLogs, "The game writes no log and no crash file: '" + start.string() +
+                                     "' is a folder other users may write in; to have them, start the game from its own folder: cd '" +
+                                     game.string() + "'.");
     fs::permissions(start, kMine);
     fs::permissions(start / "Data/Configuration", fs::perms::all);
-    EXPECT_EQ(GameFolders::Check(game.string()),
+    GameFolders::Opened judged;
+    EXPECT_EQ(GameFolders::Check(game.string(), &judged),
               std::vector<std::string>{Line(start / "Data/Configuration", "is a folder other users may write in",
                                             "make it yours alone: chmod go-w '" + (start / "Data/Configuration").string() + "'")});
+    EXPECT_EQ(judged.mstrNoLogs, "");
     fs::current_path(home);
 }
 
@@ -141,7 +186,9 @@ TEST(GameFolders, TheFoldersAboveTheGameAreJudgedFromTheRoot) {
         {"sticky, others may write in it", fs::perms::all | fs::perms::sticky_bit, geteuid(), {}},
     };
     if (geteuid() == 0)
-        rows.push_back({"another user's", kMine, 65534, {start + "a folder of another user's; move the game into a folder of yours alone."}});
+        rows.push_back({"another user's", kMine, 65534,
+                        {start + "a folder of another user's; copy it into a folder of yours alone and play it there: cp -r '" +
+                         game.string() + "' ~."}});
     fs::current_path(game);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mpCase);
@@ -162,23 +209,28 @@ TEST(GameFolders, TheFoldersAboveTheGameAreJudgedFromTheRoot) {
 }
 
 // The folder the program is started from is judged from the root too: one whose way others may
-// change is mended by starting the game from its own folder, whatever folder fails on the way.
-TEST(GameFolders, AStartFolderWhoseWayFailsIsMendedByStartingFromTheGamesFolder) {
+// change costs only its logs, whatever folder fails on the way; the game plays, and is told how to
+// have them. Judged is the folder handed over, the one the program was started from, whatever
+// folder it is in then.
+TEST(GameFolders, AStartFolderWhoseWayFailsCostsOnlyItsLogs) {
     KXFileReplacement::ResetStatics();
     const fs::path home = fs::current_path();
     const fs::path game = home / "game";
     const fs::path shared = home / "shared";
     for (const fs::path& folder : {game / "Data/Savegame", shared / "start"}) fs::create_directories(folder);
     fs::permissions(shared, fs::perms::all);
-    fs::current_path(shared / "start");
-    EXPECT_EQ(GameFolders::Check(game.string()),
-              std::vector<std::string>{"The game plays only in folders that are yours alone: '" + (shared / "start").string() +
-                                       "' lies in '" + shared.string() +
-                                       "', a folder other users may write in; start the game from its own folder: cd '" +
-                                       game.string() + "'."});
+    const KXDescriptor start(open((shared / "start").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    fs::current_path(home);
+    GameFolders::Opened opened;
+    EXPECT_TRUE(GameFolders::Check(game.string(), &opened, start.Get()).empty());
+    EXPECT_EQ(opened.mstrNoLogs, "The game writes no log and no crash file: '" + (shared / "start").string() + "' lies in '" +
+                                     shared.string() + "', a folder other users may write in; to have them, start the game from "
+                                     "its own folder: cd '" + game.string() + "'.");
     // Started from the game's own folder, the same way is no matter.
     fs::current_path(game);
-    EXPECT_TRUE(GameFolders::Check(game.string()).empty());
+    GameFolders::Opened own;
+    EXPECT_TRUE(GameFolders::Check(game.string(), &own).empty());
+    EXPECT_EQ(own.mstrNoLogs, "");
     fs::current_path(home);
 }
 

@@ -55,4 +55,9 @@ inline bool SetAcl(const std::string& path, const std::vector<uint8_t>& bytes) {
     return setxattr(path.c_str(), "system.posix_acl_access", bytes.data(), bytes.size(), 0) == 0;
 }
 
+// Whether the folder's default ACL is set: the ACL that what is made in it inherits.
+inline bool SetDefaultAcl(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return setxattr(path.c_str(), "system.posix_acl_default", bytes.data(), bytes.size(), 0) == 0;
+}
+
 }  // namespace zrtest

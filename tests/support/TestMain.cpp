@@ -1,5 +1,6 @@
 // The main of every test program: runs headless, and gives each test a fresh temporary
-// working folder, since the logs and crash files are written in the working folder. With
+// working folder, taken as the folder the program started in (zozorev/core/KXError.h), since the
+// logs and crash files are written there. With
 // ZR_KEEP_FOLDERS set, the folders stay (their names are printed) for what a test drew or wrote
 // to be looked at. ORRIN_SIMD caps the vector unit the kernels run on, as it does the game's
 // (zozorev/render/KXVectorUnit.h); a value that names no unit is told in one line, exit code 2.
@@ -12,6 +13,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "zozorev/core/KXError.h"
 #include "zozorev/render/KXVectorUnit.h"
 
 namespace {
@@ -27,6 +29,7 @@ public:
         }
         mFolder = pattern;
         std::filesystem::current_path(mFolder);
+        KXErrorTesting::TakeStartFolder();
     }
 
     void OnTestEnd(const testing::TestInfo&) override {

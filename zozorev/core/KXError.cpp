@@ -13,6 +13,36 @@
 
 #include "zozorev/core/KXOwnFolders.h"
 
+namespace {
+
+// The application folder held, and the path it had when it was taken.
+struct AppFolderHeld {
+    int miDescriptor = -1;
+    std::string mstrPath;
+};
+
+// The working folder, opened as it is now.
+AppFolderHeld TakeWorkingFolder() {
+    AppFolderHeld held;
+    held.miDescriptor = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    char folder[PATH_MAX];
+    held.mstrPath = getcwd(folder, sizeof folder) != nullptr ? folder : ".";
+    return held;
+}
+
+// The folder the program started in, taken at the first use, which comes before main: reached
+// through a function so that it is there for whatever static object asks for it first.
+AppFolderHeld& AppFolder() {
+    static AppFolderHeld held = TakeWorkingFolder();
+    return held;
+}
+
+// Taken as the static objects are built, before the logs' objects below and before the program
+// changes folder, whether or not anything reports before main.
+[[maybe_unused]] const AppFolderHeld& gStartFolder = AppFolder();
+
+}  // namespace
+
 // Built in this order before main; destroyed in reverse at exit, which completes the release
 // log's last stream (a fatal report exits normally too).
 HDU Hdu;
@@ -38,19 +68,6 @@ void RunFatalExitHooks() {
         hook();
     }
 }
-
-// The application folder held, and the path it had when it was taken. Reached through a function
-// so that it exists before the static objects ask for it.
-struct AppFolderHeld {
-    bool mbTaken = false;
-    int miDescriptor = -1;
-    std::string mstrPath;
-};
-AppFolderHeld& AppFolder() {
-    static AppFolderHeld held;
-    return held;
-}
-
 
 // A new crash file, never one that is there (a link, a FIFO or a file at a name passes on to the
 // next name): its descriptor, and its name, or -1 with `error` (EEXIST when every name is taken).
@@ -215,22 +232,12 @@ void RemoveFatalExitHook(KXFatalExitHook hook) {
 void SetAppFolder(int descriptor) {
     AppFolderHeld& held = AppFolder();
     if (held.miDescriptor >= 0 && held.miDescriptor != descriptor) close(held.miDescriptor);
-    held.mbTaken = true;
     held.miDescriptor = descriptor;
     held.mstrPath = KXOwnFolders::PathOf(descriptor);
     if (held.mstrPath.empty()) held.mstrPath = ".";
 }
 
-int GetAppFolder() {
-    AppFolderHeld& held = AppFolder();
-    if (!held.mbTaken) {
-        held.mbTaken = true;
-        held.miDescriptor = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        char folder[PATH_MAX];
-        held.mstrPath = getcwd(folder, sizeof folder) != nullptr ? folder : ".";
-    }
-    return held.miDescriptor;
-}
+int GetAppFolder() { return AppFolder().miDescriptor; }
 
 std::string GetAppPath() {
     const std::string now = KXOwnFolders::PathOf(GetAppFolder());
@@ -262,9 +269,13 @@ void Reset() {
     pTerminationCallback = nullptr;
     TerminationCallbackCalled = false;
     FatalExitHookCount = 0;
+    TakeStartFolder();
+}
+
+void TakeStartFolder() {
     AppFolderHeld& held = AppFolder();
     if (held.miDescriptor >= 0) close(held.miDescriptor);
-    held = AppFolderHeld();
+    held = TakeWorkingFolder();
 }
 
 void ReopenLogs() {

@@ -10,12 +10,14 @@
 // (below), and within a read of damaged data it is no fatal report but a warning. A non-fatal report only flushes the release log.
 //
 // The application folder holds the logs, the crash files and the refused report's record. It is
-// held open for the run: the folder the program hands over (SetAppFolder), else the working folder
-// at the first use. Every file in it is opened through that descriptor, never by a path looked up
-// again, and no link is followed: whatever the folder's path names later (the folder renamed, and
-// another put in its place), they are written in the folder that was handed over, and a link, a
-// FIFO or a folder at a file's name is never written through. A folder the user may not write in
-// gets none of them, and the report still reaches standard error.
+// the folder the program started in, taken before main as the static objects are built (before
+// the logs' objects, and before the program changes folder), and held open for the run, unless the
+// program hands over another (SetAppFolder), or none. Every file in it is opened through that
+// descriptor, never by a path looked up again, and no link is followed: whatever folder the
+// program is in at its first report, and whatever the folder's path names later (the folder
+// renamed, and another put in its place), they are written in the folder held, and a link, a FIFO
+// or a folder at a file's name is never written through. A folder the user may not write in gets
+// none of them, and the report still reaches standard error.
 //
 // The debug log "zozorev.log" (plain text, appended, opened at its first line) and the release
 // log "Data/Configuration/release.log" of that folder, each step reached without a link (a
@@ -52,11 +54,11 @@ void AddFatalExitHook(KXFatalExitHook hook);
 void RemoveFatalExitHook(KXFatalExitHook hook);
 
 // The application folder (above): `descriptor` (a folder opened with O_PATH, or -1 for none:
-// nothing is then written) is held from now on, the module's own, closed when another is handed
-// over. Until one is, the working folder is opened at the first use, once, and held.
+// nothing is then written) is held from now on in place of the folder the program started in, the
+// module's own, closed when another is handed over.
 void SetAppFolder(int descriptor);
 // The application folder's descriptor (the module's own: the caller never closes it); -1 when
-// there is none.
+// there is none (the folder the program started in could not be opened, or none was handed over).
 int GetAppFolder();
 // The application folder's path as it names the folder now, for reports; when that cannot be read
 // into 256 bytes, the path it had when it was taken, or "." when that could not be read either.
@@ -232,9 +234,13 @@ private:
 
 // Test seams. Tests run in a fresh working folder each, after the static objects opened the logs.
 namespace KXErrorTesting {
-// Forgets the termination callback, whether it was called, the fatal-exit hooks and the
-// application folder (closed; the next use takes the working folder again).
+// Forgets the termination callback, whether it was called and the fatal-exit hooks, and takes the
+// application folder anew (TakeStartFolder).
 void Reset();
+// The application folder closed, and the working folder taken in its place as the folder the
+// program started in, as before main: the test's own folder, whatever folder it moves to later.
+// The test main takes it at each test's start.
+void TakeStartFolder();
 // Reset(), then reopens both logs in the current working folder (the release log needs the
 // folder "Data/Configuration" to exist there).
 void ReopenLogs();

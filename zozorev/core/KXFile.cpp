@@ -496,7 +496,9 @@ bool KXFile::Rename(const std::string& from, const std::string& to) {
 bool KXFile::CreateNewDirectory(const std::string& path) {
     int error = 0;
     if (KXOwnFolders::MakeFolder(Slashed(path), error)) return (errno = error) == 0;
-    return mkdir(Slashed(path).c_str(), 0777) == 0;
+    // Nobody else may write in a folder the game makes, whatever the file mask or a default ACL of
+    // its parent would let.
+    return mkdir(Slashed(path).c_str(), 0755) == 0;
 }
 
 int32_t KXFile::GetValidPath(std::string& path, bool bAskCallback) {

@@ -158,6 +158,8 @@ public:
     static int ReadBytes(const std::string& path, std::vector<uint8_t>& bytes);
     static bool Delete(const std::string& path);
     static bool Rename(const std::string& from, const std::string& to);
+    // A folder made readable by all and writable by this user alone (0755): the save folder or a
+    // player's folder through KXOwnFolders::MakeFolder, any other by its path.
     static bool CreateNewDirectory(const std::string& path);
     // 0 with `path` rewritten to where the file was found, or -1.
     static int32_t GetValidPath(std::string& path, bool bAskCallback);

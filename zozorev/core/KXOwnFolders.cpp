@@ -21,6 +21,7 @@
 namespace {
 
 using Reach = KXOwnFolders::Reach;
+using Judged = KXOwnFolders::Judged;
 using Reached = KXOwnFolders::Reached;
 
 // The save folder as the game names it, its descriptor once opened, and which of its subfolders
@@ -86,6 +87,12 @@ bool IsGroupHisAlone(gid_t gid) {
     return alone;
 }
 
+// Whether the folder's mode lets anybody but this user write in it: every user, or a group that
+// holds anybody but him.
+bool ModeLetsOthersWrite(const struct stat& status) {
+    return (status.st_mode & S_IWOTH) != 0 || ((status.st_mode & S_IWGRP) != 0 && !IsGroupHisAlone(status.st_gid));
+}
+
 // The folder's access ACL read whole into `bytes`: 0, or why it cannot be (ENODATA for a folder
 // without one, ENOTSUP on a disk that keeps none). A descriptor opened with O_PATH reads no
 // attribute: the folder it holds is read through its name in /proc, which leads to that very
@@ -141,20 +148,19 @@ std::string WayAbove(const std::string& folder) {
 
 // How a folder named `path` was reached, as told to the player.
 KXOwnFolders::OwnFolder TellReached(const std::string& path, const Reached& reached) {
-    KXOwnFolders::OwnFolder told;
+    KXOwnFolders::OwnFolder told = reached;
     told.mstrPath = path;
-    told.meReach = reached.meReach;
-    told.miError = reached.miError;
-    told.mstrTarget = reached.mstrTarget;
-    told.mstrWay = reached.mstrWay;
-    told.mbWayYours = reached.mbWayYours;
     return told;
 }
 
-void AddWayFault(std::vector<KXOwnFolders::WayFault>& faults, const std::string& path, Reach reach, bool yours) {
+void AddWayFault(std::vector<KXOwnFolders::WayFault>& faults, const std::string& path, const Judged& judged, bool yours) {
     for (const auto& fault : faults)
         if (fault.mstrPath == path) return;
-    faults.push_back({path, reach, yours});
+    KXOwnFolders::WayFault fault;
+    static_cast<Judged&>(fault) = judged;
+    fault.mstrPath = path;
+    fault.mbYours = yours;
+    faults.push_back(fault);
 }
 
 // A path as a shell reads it back and a terminal shows it: between plain quotes, which hold every
@@ -198,8 +204,8 @@ int TopParent(std::string& leaf, KXDescriptor& opened) {
 void JudgeOnWay(int folder, const std::string& name, std::vector<KXOwnFolders::WayFault>& faults) {
     struct stat status;
     if (fstat(folder, &status) != 0) return;
-    const Reach judged = KXOwnFolders::JudgeWay(folder, status, true);
-    if (judged != Reach::kPlain) AddWayFault(faults, name, judged, status.st_uid == geteuid());
+    const Judged judged = KXOwnFolders::JudgeWay(folder, status, true);
+    if (judged.meReach != Reach::kPlain) AddWayFault(faults, name, judged, status.st_uid == geteuid());
 }
 
 // Where a path lies: outside the save folder, at its top, in a player's folder, or anywhere else
@@ -228,8 +234,6 @@ bool IsPlainName(const std::string& leaf) { return !leaf.empty() && leaf != "." 
 // link followed, whose sets are finished first when the run has not finished that folder yet),
 // or -1.
 int ReachOwn(const std::string& leaf, KXOwnFolders::OwnFolder& own) {
-    own = KXOwnFolders::OwnFolder();
-    own.mstrPath = gTop + "/" + leaf;
     // Opening the save folder again forgets the links finished in the one removed.
     const int top = KXOwnFolders::OpenTop();
     if (top < 0 && gTopHeld) {
@@ -237,6 +241,8 @@ int ReachOwn(const std::string& leaf, KXOwnFolders::OwnFolder& own) {
         own = gTopHeldAs;
         return -1;
     }
+    own = KXOwnFolders::OwnFolder();
+    own.mstrPath = gTop + "/" + leaf;
     const auto finished = std::find_if(gFinishedLinks.begin(), gFinishedLinks.end(),
                                        [&](const FinishedLink& link) { return link.mstrLeaf == leaf; });
     Reached reached;
@@ -248,11 +254,7 @@ int ReachOwn(const std::string& leaf, KXOwnFolders::OwnFolder& own) {
         reached.meReach = reached.miError == ENOENT ? Reach::kMissing : Reach::kUnreachable;
     }
     KXDescriptor folder(reached.miDescriptor);
-    own.meReach = reached.meReach;
-    own.miError = reached.miError;
-    own.mstrTarget = reached.mstrTarget;
-    own.mstrWay = reached.mstrWay;
-    own.mbWayYours = reached.mbWayYours;
+    own = TellReached(gTop + "/" + leaf, reached);
     struct stat status;
     if (folder.Get() >= 0 && fstat(folder.Get(), &status) != 0) {
         own.meReach = Reach::kUnreachable;
@@ -332,12 +334,12 @@ int KXOwnFolders::OpenTop() {
         gTopFolder = reached.miDescriptor;
     } else if (fstat(gTopFolder, &status) == 0) {
         // Judged at each use: a folder made others' since is written in no more.
-        const Reach judged = Judge(gTopFolder, status);
-        gTopHeld = judged != Reach::kPlain;
+        const Judged judged = JudgeWhole(gTopFolder, status);
+        gTopHeld = judged.meReach != Reach::kPlain;
         if (gTopHeld) {
             gTopHeldAs = OwnFolder();
+            static_cast<Judged&>(gTopHeldAs) = judged;
             gTopHeldAs.mstrPath = gTop;
-            gTopHeldAs.meReach = judged;
             errno = EPERM;
             return -1;
         }
@@ -362,11 +364,14 @@ namespace {
 
 Reached LookInto(int parent, const std::string& leaf, bool bFollow) {
     Reached reached;
+    reached.mstrPath = leaf;
     reached.miDescriptor = openat(parent, leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (reached.miDescriptor >= 0) {
         struct stat status;
-        reached.meReach =
-            fstat(reached.miDescriptor, &status) == 0 ? KXOwnFolders::Judge(reached.miDescriptor, status) : Reach::kUnreachable;
+        if (fstat(reached.miDescriptor, &status) == 0)
+            static_cast<Judged&>(reached) = KXOwnFolders::JudgeWhole(reached.miDescriptor, status);
+        else
+            reached.meReach = Reach::kUnreachable;
         if (reached.meReach == Reach::kUnreachable) {
             reached.miError = errno;
             close(reached.miDescriptor);
@@ -409,7 +414,7 @@ Reached LookInto(int parent, const std::string& leaf, bool bFollow) {
     reached.mstrTarget.assign(text, static_cast<size_t>(length));
     const std::string from = KXOwnFolders::PathOf(parent);
     const KXOwnFolders::Walked walked = KXOwnFolders::Walk(parent, from.empty() ? "." : from, reached.mstrTarget);
-    reached.mvecWay = walked.mvecFaults;
+    reached.mvecWay = walked.mvecWay;
     reached.miDescriptor = walked.miDescriptor;
     reached.meReach = walked.meReach;
     reached.miError = walked.miError;
@@ -422,13 +427,14 @@ Reached LookInto(int parent, const std::string& leaf, bool bFollow) {
             return reached;
         }
         // The folder's own fault first, then the first on its way.
-        reached.meReach = KXOwnFolders::Judge(reached.miDescriptor, status);
+        static_cast<Judged&>(reached) = KXOwnFolders::JudgeWhole(reached.miDescriptor, status);
         if (reached.meReach == Reach::kPlain) reached.meReach = reached.mvecWay.empty() ? Reach::kLinked : Reach::kThroughLink;
     }
     if (reached.meReach == Reach::kThroughLink || reached.meReach == Reach::kOthersLink) {
-        reached.meReach = reached.mvecWay.front().meReach;
-        reached.mstrWay = reached.mvecWay.front().mstrPath;
-        reached.mbWayYours = reached.mvecWay.front().mbYours;
+        const KXOwnFolders::WayFault& first = reached.mvecWay.front();
+        static_cast<Judged&>(reached) = first;
+        reached.mstrWay = first.mstrPath;
+        reached.mbWayYours = first.mbYours;
     }
     return reached;
 }
@@ -451,8 +457,8 @@ KXOwnFolders::Walked KXOwnFolders::Walk(int from, const std::string& fromName, c
         steps.insert(steps.begin(), taken.begin(), taken.end());
         if (named.empty() || named[0] != '/') return;
         at.Reset(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-        walked.mstrName = "/";
-        if (!steps.empty() && at.Get() >= 0) JudgeOnWay(at.Get(), "/", walked.mvecFaults);
+        walked.mstrPath = "/";
+        if (!steps.empty() && at.Get() >= 0) JudgeOnWay(at.Get(), "/", walked.mvecWay);
     };
     const auto fail = [&](Reach reach, int error) {
         walked.meReach = reach;
@@ -461,7 +467,7 @@ KXOwnFolders::Walked KXOwnFolders::Walk(int from, const std::string& fromName, c
     };
     if (text.empty() || text[0] != '/') {
         at.Reset(openat(from, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-        walked.mstrName = fromName;
+        walked.mstrPath = fromName;
     }
     take(text);
     int links = 0;
@@ -471,25 +477,25 @@ KXOwnFolders::Walked KXOwnFolders::Walk(int from, const std::string& fromName, c
         const bool last = steps.empty();
         if (step == "..") {
             at.Reset(openat(at.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-            walked.mstrName = WayAbove(walked.mstrName);
-            if (!last && at.Get() >= 0) JudgeOnWay(at.Get(), walked.mstrName, walked.mvecFaults);
+            walked.mstrPath = WayAbove(walked.mstrPath);
+            if (!last && at.Get() >= 0) JudgeOnWay(at.Get(), walked.mstrPath, walked.mvecWay);
             continue;
         }
         KXDescriptor next(openat(at.Get(), step.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat status;
         if (next.Get() < 0 || fstat(next.Get(), &status) != 0) return fail(Reach::kUnreachable, errno);
-        const std::string name = WayJoined(walked.mstrName, step);
+        const std::string name = WayJoined(walked.mstrPath, step);
         if (S_ISDIR(status.st_mode)) {
             at.Reset(next.Release());
-            walked.mstrName = name;
-            if (!last) JudgeOnWay(at.Get(), name, walked.mvecFaults);
+            walked.mstrPath = name;
+            if (!last) JudgeOnWay(at.Get(), name, walked.mvecWay);
             continue;
         }
         if (!S_ISLNK(status.st_mode)) return fail(last ? Reach::kNoFolder : Reach::kUnreachable, ENOTDIR);
         // A link nobody but root and this user may have made is followed, its text walked from
         // the folder it lies in; anybody else's is not.
         if (status.st_uid != 0 && status.st_uid != geteuid()) {
-            AddWayFault(walked.mvecFaults, name, Reach::kOthersLink, false);
+            AddWayFault(walked.mvecWay, name, Judged{Reach::kOthersLink}, false);
             return fail(Reach::kOthersLink, 0);
         }
         if (++links > kWayLinks) return fail(Reach::kUnreachable, ELOOP);
@@ -545,38 +551,53 @@ std::string KXOwnFolders::UserName() {
     return user != nullptr ? user->pw_name : std::to_string(geteuid());
 }
 
-KXOwnFolders::Reach KXOwnFolders::JudgeWay(int descriptor, const struct stat& status, bool bSticky) {
-    if (status.st_uid != 0 && status.st_uid != geteuid()) return Reach::kOthersFolder;
+KXOwnFolders::Judged KXOwnFolders::JudgeWay(int descriptor, const struct stat& status, bool bSticky) {
+    if (status.st_uid != 0 && status.st_uid != geteuid()) return Judged{Reach::kOthersFolder};
     // Root's is judged as his: who else may write in it.
     struct stat his = status;
     his.st_uid = geteuid();
-    const Reach judged = Judge(descriptor, his);
-    return judged == Reach::kSharedFolder && bSticky && (status.st_mode & S_ISVTX) != 0 ? Reach::kPlain : judged;
+    Judged judged = JudgeWhole(descriptor, his);
+    if (!bSticky || (status.st_mode & S_ISVTX) == 0) return judged;
+    // A sticky folder keeps an entry of root's or his his own, whoever else may write in it.
+    if (judged.meReach == Reach::kSharedFolder) return Judged();
+    judged.mbModeToo = false;
+    return judged;
 }
 
 KXOwnFolders::Reach KXOwnFolders::Judge(const struct stat& status) {
     if (status.st_uid != geteuid()) return Reach::kOthersFolder;
-    if ((status.st_mode & S_IWOTH) != 0) return Reach::kSharedFolder;
-    if ((status.st_mode & S_IWGRP) != 0 && !IsGroupHisAlone(status.st_gid)) return Reach::kSharedFolder;
-    return Reach::kPlain;
+    return ModeLetsOthersWrite(status) ? Reach::kSharedFolder : Reach::kPlain;
 }
 
-KXOwnFolders::Reach KXOwnFolders::Judge(int descriptor, const struct stat& status) {
-    // Another user's folder is his, whatever its ACL lets.
-    if (status.st_uid != geteuid()) return Reach::kOthersFolder;
+KXOwnFolders::Reach KXOwnFolders::Judge(int descriptor, const struct stat& status) { return JudgeWhole(descriptor, status).meReach; }
+
+KXOwnFolders::Judged KXOwnFolders::JudgeWhole(int descriptor, const struct stat& status) {
+    if (status.st_uid != geteuid()) {
+        // Another user's folder is his, whatever its ACL lets; what it lets tells what else it
+        // takes, once it is made this user's, to make it his alone.
+        struct stat his = status;
+        his.st_uid = geteuid();
+        const Judged as = JudgeWhole(descriptor, his);
+        Judged judged{Reach::kOthersFolder};
+        judged.mbAclToo = as.meReach == Reach::kAclFolder || as.meReach == Reach::kAclUnread;
+        judged.mbModeToo = as.meReach == Reach::kSharedFolder || as.mbModeToo;
+        return judged;
+    }
     std::vector<uint8_t> acl;
     const int error = ReadAccessAcl(descriptor, acl);
-    if (error == ENODATA || error == ENOTSUP) return Judge(status);
-    if (error != 0) return Reach::kAclUnread;
+    if (error == ENODATA || error == ENOTSUP) return Judged{Judge(status)};
+    // Nothing is guessed of an ACL that cannot be read; the mode's bits tell what they can.
+    if (error != 0) return Judged{Reach::kAclUnread, false, ModeLetsOthersWrite(status)};
     return JudgeAcl(acl.data(), acl.size(), status);
 }
 
-KXOwnFolders::Reach KXOwnFolders::JudgeAcl(const uint8_t* bytes, size_t size, const struct stat& status) {
+KXOwnFolders::Judged KXOwnFolders::JudgeAcl(const uint8_t* bytes, size_t size, const struct stat& status) {
     // The entries' tags, and the permission to write.
     enum : uint32_t { kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kGroup = 0x08, kMask = 0x10, kOther = 0x20 };
     constexpr uint32_t kWrite = 2;
     constexpr size_t kHead = 4, kEntry = 8;
-    if (size < kHead || (size - kHead) % kEntry != 0 || ReadLittle(bytes, 4) != 2) return Reach::kAclUnread;
+    const Judged unread{Reach::kAclUnread, false, ModeLetsOthersWrite(status)};
+    if (size < kHead || (size - kHead) % kEntry != 0 || ReadLittle(bytes, 4) != 2) return unread;
     const size_t count = (size - kHead) / kEntry;
     const auto tag = [&](size_t i) { return ReadLittle(bytes + kHead + i * kEntry, 2); };
     const auto permissions = [&](size_t i) { return ReadLittle(bytes + kHead + i * kEntry + 2, 2); };
@@ -599,7 +620,7 @@ KXOwnFolders::Reach KXOwnFolders::JudgeAcl(const uint8_t* bytes, size_t size, co
             case kOther:
                 break;
             default:
-                return Reach::kAclUnread;
+                return unread;
         }
     }
     bool named = false;
@@ -611,9 +632,12 @@ KXOwnFolders::Reach KXOwnFolders::JudgeAcl(const uint8_t* bytes, size_t size, co
         if (tag(i) == kUser) named = named || id(i) != geteuid();
         if (tag(i) == kGroup) named = named || !IsGroupHisAlone(id(i));
     }
-    if (named) return Reach::kAclFolder;
-    if (others || (groupWrites && (mask & kWrite) != 0 && !IsGroupHisAlone(status.st_gid))) return Reach::kSharedFolder;
-    return Reach::kPlain;
+    // Once the ACL is removed (setfacl -b) the owning group writes what its own entry allows,
+    // unmasked: a mode the removal leaves open to others is told with it, so that chmod follows.
+    const bool groupOfOthers = groupWrites && !IsGroupHisAlone(status.st_gid);
+    if (named) return Judged{Reach::kAclFolder, false, others || groupOfOthers};
+    if (others || (groupOfOthers && (mask & kWrite) != 0)) return Judged{Reach::kSharedFolder};
+    return Judged();
 }
 
 bool KXOwnFolders::IsSaveFolderPath(const std::string& path) {
@@ -782,11 +806,13 @@ bool KXOwnFolders::Touch(const std::string& path, int& error) {
 bool KXOwnFolders::MakeFolder(const std::string& path, int& error) {
     const std::string slashed = FolderSlashed(path);
     if (!gTop.empty() && slashed == gTop) {
-        // Made in the folder it is reached from, never by its path.
+        // Made in the folder it is reached from, never by its path, and judged as it is opened.
+        // Nobody else may write in it: a default ACL of its parent is masked by its mode's group
+        // bits, whatever the file mask.
         std::string leaf;
         KXDescriptor opened;
         const int parent = TopParent(leaf, opened);
-        error = parent < 0 ? errno : mkdirat(parent, leaf.c_str(), 0777) == 0 ? 0 : errno;
+        error = parent < 0 ? errno : mkdirat(parent, leaf.c_str(), 0755) == 0 ? 0 : errno;
         if (OpenTop() < 0 && error == 0) error = errno;
         return true;
     }
@@ -903,6 +929,54 @@ std::vector<std::string> KXOwnFolders::ListTop() {
     return names;
 }
 
+namespace {
+
+// What a folder is that fails as `judged` tells, in words: "a folder other users may write in".
+std::string Failing(const Judged& judged) {
+    switch (judged.meReach) {
+        case Reach::kOthersLink:
+            return "a link of another user's";
+        case Reach::kOthersFolder:
+            return std::string("a folder of another user's") +
+                   (judged.mbAclToo && judged.mbModeToo ? ", which an ACL and its mode let other users write in"
+                    : judged.mbAclToo                   ? ", which an ACL lets other users write in"
+                    : judged.mbModeToo                  ? ", which other users may write in"
+                                                        : "");
+        case Reach::kAclFolder:
+            return judged.mbModeToo ? "a folder an ACL and its mode let other users write in" : "a folder an ACL lets other users write in";
+        case Reach::kAclUnread:
+            return judged.mbModeToo ? "a folder whose ACL cannot be read, and which other users may write in"
+                                    : "a folder whose ACL cannot be read";
+        default:
+            return "a folder other users may write in";
+    }
+}
+
+// Whether the folder `judged` tells of has an ACL to remove, and a mode that lets others write.
+bool HasAclToGo(const Judged& judged) {
+    return judged.mbAclToo || judged.meReach == Reach::kAclFolder || judged.meReach == Reach::kAclUnread;
+}
+bool HasModeToMend(const Judged& judged) { return judged.mbModeToo || judged.meReach == Reach::kSharedFolder; }
+
+// The commands that take away every right of others to write in the folder `path` (a command's
+// path) that `judged` tells of, in the order that works: the ACL removed first, since the mode's
+// group bits show its mask until then.
+std::string Unshared(const Judged& judged, const std::string& path) {
+    const std::string removed = HasAclToGo(judged) ? "setfacl -b " + path : std::string();
+    const std::string taken = HasModeToMend(judged) ? "chmod go-w " + path : std::string();
+    return removed + (!removed.empty() && !taken.empty() ? " && " : "") + taken;
+}
+
+// Those commands with their words: "remove its ACL: setfacl -b '/home/rob/game'".
+std::string UnsharedMend(const Judged& judged, const std::string& path) {
+    const bool acl = HasAclToGo(judged);
+    const bool mode = HasModeToMend(judged);
+    return (acl && mode ? "remove its ACL and make it yours alone: " : acl ? "remove its ACL: " : "make it yours alone: ") +
+           Unshared(judged, path);
+}
+
+}  // namespace
+
 std::string KXOwnFolders::OwnFolder::Describe() const {
     const std::string path = Quoted(mstrPath);
     const std::string target = Quoted(mstrTarget);
@@ -910,10 +984,7 @@ std::string KXOwnFolders::OwnFolder::Describe() const {
     const std::string folder = mstrTarget.empty() ? path + " is" : path + " leads to " + target + ",";
     if (!mstrWay.empty() && !IsWritable()) {
         const std::string way = (mstrTarget.empty() ? path + " lies in " : path + " leads to " + target + " by way of ") + Quoted(mstrWay) + ", ";
-        return way + (meReach == Reach::kOthersLink ? "a link of another user's"
-                      : meReach == Reach::kOthersFolder ? "a folder of another user's"
-                      : meReach == Reach::kAclUnread    ? "a folder whose ACL cannot be read"
-                                                        : "a folder other users may write in");
+        return way + Failing(*this);
     }
     switch (meReach) {
         case Reach::kPlain:
@@ -927,28 +998,34 @@ std::string KXOwnFolders::OwnFolder::Describe() const {
             return path + " is a link of another user's";
         case Reach::kThroughLink:
             return path + " leads to " + target + " through another link";
-        case Reach::kOthersFolder:
-            return folder + " a folder of another user's";
-        case Reach::kSharedFolder:
-            return folder + " a folder other users may write in";
         case Reach::kNoFolder:
             return mstrTarget.empty() ? path + " is no folder" : path + " leads to " + target + ", which is no folder";
+        case Reach::kOthersFolder:
+        case Reach::kSharedFolder:
         case Reach::kAclFolder:
-            return folder + " a folder an ACL lets other users write in";
         case Reach::kAclUnread:
-            return folder + " a folder whose ACL cannot be read";
+            return folder + " " + Failing(*this);
     }
     return path;
 }
 
-std::string KXOwnFolders::OwnFolder::Mend() const {
-    // chmod and chown follow a link to the folder it leads to; chown -h changes the link itself.
+std::string KXOwnFolders::OwnFolder::Mend(bool bWhole) const {
+    // chmod, chown and setfacl follow a link to the folder it leads to; chown -h changes the link
+    // itself.
     const std::string path = KXOwnFolders::CommandPath(mstrPath);
+    const std::string user = KXOwnFolders::UserName();
     if (!mstrWay.empty() && !IsWritable()) {
-        if (meReach == Reach::kSharedFolder && mbWayYours) return "make it yours alone: chmod go-w " + KXOwnFolders::CommandPath(mstrWay);
-        if ((meReach == Reach::kAclFolder || meReach == Reach::kAclUnread) && mbWayYours)
-            return "remove its ACL: setfacl -b " + KXOwnFolders::CommandPath(mstrWay);
-        return mstrTarget.empty() ? "move the game into a folder of yours alone" : "make the link lead to a folder of yours alone";
+        const std::string way = KXOwnFolders::CommandPath(mstrWay);
+        if (mbWayYours && meReach != Reach::kOthersLink) return UnsharedMend(*this, way);
+        // Root's own word makes a link of another user's on the way his: nobody else can then
+        // replace it, not even in a sticky folder, and the way it leads is judged in turn.
+        if (meReach == Reach::kOthersLink) return "make that link yours (as root: chown -h " + user + " " + way + ")";
+        // A folder on the way that is neither his nor his to mend: his own copy of what lies
+        // beyond it, or of the game, is what he can have alone.
+        if (mstrTarget.empty()) return "copy it into a folder of yours alone and play it there: cp -r " + path + " ~";
+        const std::string copy = KXOwnFolders::CommandPath(mstrPath + ".copy");
+        return "put a copy of what it leads to in the link's place: cp -r " + KXOwnFolders::CommandPath(mstrPath + "/.") + " " +
+               copy + " && mv " + path + " " + KXOwnFolders::CommandPath(mstrPath + ".link") + " && mv " + copy + " " + path;
     }
     switch (meReach) {
         case Reach::kPlain:
@@ -959,19 +1036,22 @@ std::string KXOwnFolders::OwnFolder::Mend() const {
             return mstrTarget.empty() ? "make it a folder you may open (chmod u+rwx " + path + ")"
                                       : "plug in the disk it leads to, or make the link lead to a folder of yours";
         case Reach::kOthersLink:
-            return "make the link yours (as root: chown -h " + KXOwnFolders::UserName() + " " + path + "), or put a folder of yours in its place";
+            return "make the link yours (as root: chown -h " + user + " " + path + "), or put a folder of yours in its place";
         case Reach::kThroughLink:
             return "make the link lead to the folder itself";
-        case Reach::kOthersFolder:
-            return "make it yours (as root: chown " + KXOwnFolders::UserName() + " " + path + ")";
-        case Reach::kSharedFolder:
-            return "make it yours alone: chmod go-w " + path;
+        case Reach::kOthersFolder: {
+            const std::string owned = std::string(bWhole ? "chown -R " : "chown ") + user + " " + path;
+            const std::string unshared = Unshared(*this, path);
+            return std::string(bWhole ? "make it and all it holds yours" : "make it yours") + (unshared.empty() ? "" : " alone") +
+                   " (as root: " + owned + (unshared.empty() ? "" : " && " + unshared) + ")";
+        }
         case Reach::kNoFolder:
-            return "put a folder of yours in its place";
+            return "put a folder of yours in its place: mv " + path + " " + KXOwnFolders::CommandPath(mstrPath + ".kept") + " && mkdir " + path;
+        case Reach::kSharedFolder:
         case Reach::kAclFolder:
         case Reach::kAclUnread:
-            // setfacl follows a link to the folder it leads to; the mode bits then hold alone.
-            return "remove its ACL: setfacl -b " + path;
+            // The mode bits hold alone once the ACL is removed.
+            return UnsharedMend(*this, path);
     }
     return std::string();
 }

@@ -59,12 +59,24 @@ public:
         kAclFolder,    // a folder whose ACL lets other users (named, or a named group) write in it, or a link to one
         kAclUnread,    // a folder whose ACL cannot be read, or makes no sense, or a link to one
     };
-    struct OwnFolder {
+    // How a folder is judged whole: the first reason it is not this user's alone (meReach), and what
+    // else would still keep it from him once that one is mended, so that one round of the commands
+    // that mend it (each reason's own, in the order that works) leaves it his alone.
+    struct Judged {
+        Reach meReach = Reach::kPlain;
+        // A folder of another user's whose ACL lets other users write in it, or cannot be read:
+        // once it is his, its ACL is to go too (setfacl -b).
+        bool mbAclToo = false;
+        // Its mode lets other users write in it once its ACL is gone (every user, or a group that
+        // holds anybody but him, the owning group's own entry then unmasked), or once it is his
+        // (chmod go-w).
+        bool mbModeToo = false;
+    };
+    struct OwnFolder : Judged {
         // The folder as the game names it, and where its link leads as the link reads (empty for
         // no link, or a link of another user's, which is not read).
         std::string mstrPath;
         std::string mstrTarget;
-        Reach meReach = Reach::kPlain;
         // Why it cannot be reached (kUnreachable).
         int miError = 0;
         // A folder or a link on its way (from the root) that fails, meReach telling how; empty
@@ -76,10 +88,12 @@ public:
         // In words, for a report: "'Data/Savegame/Profile_001' leads to '/media/disk/p1', a folder
         // other users may write in".
         std::string Describe() const;
-        // What the player can do about it, in words: the command that mends it ("chmod go-w
-        // '/home/rob/game/Data/Savegame/Profile_001'", the folder named from the root), or what
-        // else he can do. Empty for a folder the game may act in.
-        std::string Mend() const;
+        // What the player can do about it, in words: the commands that mend it, every one it needs
+        // in the order they run ("chmod go-w '/home/rob/game/Data/Savegame/Profile_001'", the
+        // folder named from the root), or what else he can do. Empty for a folder the game may act
+        // in. With `bWhole`, a folder of another user's is made his with everything it holds
+        // (chown -R), as a folder copied by root wants.
+        std::string Mend(bool bWhole = false) const;
     };
 
     // How the opened folder `descriptor`, with that status, is this user's: kPlain when it is his
@@ -91,43 +105,50 @@ public:
     // (the mask) show. An ACL that cannot be read or makes no sense is kAclUnread: nothing is
     // guessed. Any descriptor does, one opened with O_PATH included.
     static Reach Judge(int descriptor, const struct stat& status);
+    // The same whole (Judged): a folder of another user's judged as well as if it were his, and a
+    // folder whose ACL lets others write judged as well by what its mode would let once the ACL is
+    // removed.
+    static Judged JudgeWhole(int descriptor, const struct stat& status);
     // The same by the mode bits alone, as for a folder without an ACL.
     static Reach Judge(const struct stat& status);
     // How a folder of this user's with that status, whose access ACL has these bytes (as the
     // system keeps them: a little-endian version 2, then entries of a tag, permissions and an id),
-    // is his: kPlain, kSharedFolder (every user, or its owning group), kAclFolder, or kAclUnread
-    // for bytes that are no such ACL. Every byte is read as input, none past `size`.
-    static Reach JudgeAcl(const uint8_t* bytes, size_t size, const struct stat& status);
+    // is his, whole: kPlain, kSharedFolder (every user, or its owning group), kAclFolder, or
+    // kAclUnread for bytes that are no such ACL, with what its mode lets once the ACL is removed.
+    // Every byte is read as input, none past `size`.
+    static Judged JudgeAcl(const uint8_t* bytes, size_t size, const struct stat& status);
     // How an opened folder on the way to one the game writes in is safe: kPlain when it is root's
     // or this user's and nobody else may write in it (as Judge), or others may but it is sticky
-    // (`bSticky`: an entry of root's or his in it stays his); else kOthersFolder or kSharedFolder.
-    static Reach JudgeWay(int descriptor, const struct stat& status, bool bSticky);
+    // (`bSticky`: an entry of root's or his in it stays his); else kOthersFolder, or the reasons of
+    // a folder of root's or his as JudgeWhole tells them.
+    static Judged JudgeWay(int descriptor, const struct stat& status, bool bSticky);
     // A path as a shell command takes it whatever folder it is typed in: from the root, quoted,
     // a control character or any other byte a shell would take apart written as $'...' takes it.
     static std::string CommandPath(const std::string& path);
 
     // A fault on the way to a folder: the folder or link (named from the root), how it fails
-    // (kOthersFolder, kSharedFolder, kOthersLink), and whether it is this user's.
-    struct WayFault {
+    // (kOthersFolder, kSharedFolder, kAclFolder, kAclUnread, kOthersLink, with what else fails
+    // there), and whether it is this user's.
+    struct WayFault : Judged {
         std::string mstrPath;
-        Reach meReach = Reach::kPlain;
         bool mbYours = false;
+    };
+    // A folder reached: its judgement as told (mstrPath its leaf, or its name from the root for a
+    // walk), its descriptor (open for reading) or -1, and every fault on its way from the root:
+    // the first is told as the reason (mstrWay) when the folder itself passes.
+    struct Reached : OwnFolder {
+        int miDescriptor = -1;
+        std::vector<WayFault> mvecWay;
     };
     // The folder `text` names, walked from the opened folder `from` (named `fromName` from the
     // root; an absolute text from the root), each step opened without following a link from the
     // step before. A folder on the way is judged by JudgeWay; a link, root's or this user's, is
     // followed, its own way walked in turn (ELOOP past a cap); another user's link is not. The
     // folder reached is judged by none of this (the caller does). `miDescriptor` is that folder
-    // (open for reading, the caller's to close) or -1, with meReach kUnreachable and miError,
-    // kNoFolder, or kOthersLink (the link in `mvecFaults`); `mstrName` it named from the root; the
-    // faults on the way, every one, in `mvecFaults` (the walk goes on past a folder that fails).
-    struct Walked {
-        int miDescriptor = -1;
-        Reach meReach = Reach::kPlain;
-        int miError = 0;
-        std::string mstrName;
-        std::vector<WayFault> mvecFaults;
-    };
+    // (the caller's to close) or -1, with meReach kUnreachable and miError, kNoFolder, or
+    // kOthersLink (the link in `mvecWay`); `mstrPath` it named from the root; the faults on the
+    // way, every one, in `mvecWay` (the walk goes on past a folder that fails).
+    using Walked = Reached;
     static Walked Walk(int from, const std::string& fromName, const std::string& text);
     // The opened folder's path from the root as the system names it now, for words alone (nothing
     // is ever opened by it); empty when it cannot be told.
@@ -154,19 +175,8 @@ public:
     // when it is no longer this user's alone (judged at each call; FindHeldFolder tells why).
     static int OpenTop();
 
-    // A subfolder reached from its opened parent: its descriptor (open for reading) when it may be
-    // acted in, else -1; how it was reached, why it could not be, and where its link leads.
-    struct Reached {
-        int miDescriptor = -1;
-        Reach meReach = Reach::kPlain;
-        int miError = 0;
-        std::string mstrTarget;
-        // The faults on the way of a link followed (Walk); the first is told as the reason when
-        // the folder itself passes (its path and whether it is this user's).
-        std::vector<WayFault> mvecWay;
-        std::string mstrWay;
-        bool mbWayYours = false;
-    };
+    // A subfolder reached from its opened parent (Reached): its descriptor when it may be acted in,
+    // else -1; how it was reached, why it could not be, and where its link leads.
     // The subfolder `leaf` of the opened folder `parent`: opened without following a link, and
     // taken only when it is this user's and nobody else may write in it; or, when it is a link and
     // `bFollow` allows it, the folder it leads to, followed only as told above.
@@ -248,8 +258,10 @@ public:
     static bool Rename(const std::string& from, const std::string& to, bool bFree, int& error);
     // The file's times set to now.
     static bool Touch(const std::string& path, int& error);
-    // A player's folder made (readable by all, writable by this user alone), or the save folder
-    // itself, which is then opened; EEXIST when something bears its name.
+    // A player's folder made (0755: readable by all, writable by this user alone, a default ACL of
+    // its parent masked by its mode), or the save folder itself, made so in the folder it is
+    // reached from and then opened and judged as at any opening; EEXIST when something bears its
+    // name.
     static bool MakeFolder(const std::string& path, int& error);
     // A player's folder removed once the game's files are gone from it. The plain files that
     // `own` names (by their leaves) are removed first, a write's unfinished file and a set's

@@ -155,21 +155,38 @@ TEST_F(KXErrorTest, ReportsOnAFullDiskCostNoMemory) {
     EXPECT_EQ(std::filesystem::file_size("Data/Configuration/release.log"), 0u);
 }
 
-TEST_F(KXErrorTest, AppPathIsTheWorkingFolderOfTheFirstCall) {
-    const std::string start = std::filesystem::current_path().string();
-    EXPECT_EQ(GetAppPath(), start);
-    std::filesystem::create_directory("elsewhere");
+// The application folder is the one the program started in (the test's folder, taken anew by the
+// test seam as before main), whatever folder the program is in when it first opens its logs or
+// reports: the logs, the crash file and GetAppPath all name the folder started in, and nothing is
+// written in the folder moved to. A folder of more than 256 characters is named whole.
+TEST_F(KXErrorDeathTest, TheApplicationFolderIsTheOneTheProgramStartedIn) {
+    const std::filesystem::path start = std::filesystem::current_path();
+    std::filesystem::create_directories("elsewhere/Data/Configuration");
+    KXErrorTesting::Reset();
     std::filesystem::current_path("elsewhere");
-    EXPECT_EQ(GetAppPath(), start);
+    Hdu.Reopen();
+    LogFile.Reopen();
+    EXPECT_EQ(GetAppPath(), start.string());
+    HDU::HercPrintf("first line");
+    LogFile.Flush();
+    EXPECT_EXIT(KXError(true, "zozorev/Test", 7, "ended elsewhere"), testing::ExitedWithCode(255),
+                "error information in " + (start / "crash000.dat").string());
+    std::filesystem::current_path(start);
+    EXPECT_EQ(DebugLog().rfind("first line\n", 0), 0u);
+    EXPECT_NE(DebugLog().find("Writing error information to " + (start / "crash000.dat").string() + "\n"), std::string::npos);
+    EXPECT_EQ(ReleaseLogStreams().at(0), "first line\n\r\n");
+    EXPECT_TRUE(std::filesystem::exists("crash000.dat"));
+    std::vector<std::string> moved;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("elsewhere")) moved.push_back(entry.path().string());
+    EXPECT_EQ(moved, (std::vector<std::string>{"elsewhere/Data", "elsewhere/Data/Configuration"}));
 
-    // A working folder of more than 256 characters is named whole, never cut.
-    std::filesystem::path deep = std::filesystem::current_path();
+    std::filesystem::path deep = start;
     while (deep.string().size() < 300) deep /= std::string(40, 'd');
     std::filesystem::create_directories(deep);
     std::filesystem::current_path(deep);
     KXErrorTesting::Reset();
-    EXPECT_EQ(GetAppPath(), deep.string());
     std::filesystem::current_path(start);
+    EXPECT_EQ(GetAppPath(), deep.string());
 }
 
 // A fatal report inside a read that refuses them comes back to the read as a failure: logged as a

@@ -78,7 +78,7 @@ TEST_F(KXOwnFoldersTest, APlayersFolderIsActedInOnlyWhenItIsHisAlone) {
         fs::perms mPermissions;
         Reach meReach;
         const char* mpWhy;
-        // What mends it, the folder's path from the root, quoted, put for "%s".
+        // What mends it, the folder's path from the root put for "%s" (quoted) and "%p".
         const char* mpMend = nullptr;
         gid_t mGroup = kSameGroup;
         // Its ACL's bytes (none when empty).
@@ -94,7 +94,8 @@ TEST_F(KXOwnFoldersTest, APlayersFolderIsActedInOnlyWhenItIsHisAlone) {
          "'Saves/P1' is a folder other users may write in", "make it yours alone: chmod go-w %s"},
         {"a sticky folder every user may write in", Way::kFolder, fs::perms::all | fs::perms::sticky_bit, Reach::kSharedFolder,
          "'Saves/P1' is a folder other users may write in"},
-        {"a file", Way::kFile, kMine, Reach::kNoFolder, "'Saves/P1' is no folder", "put a folder of yours in its place"},
+        {"a file", Way::kFile, kMine, Reach::kNoFolder, "'Saves/P1' is no folder",
+         "put a folder of yours in its place: mv %s '%p.kept' && mkdir %s"},
         {"a folder an ACL lets another user write in", Way::kFolder, kMine, Reach::kAclFolder,
          "'Saves/P1' is a folder an ACL lets other users write in", "remove its ACL: setfacl -b %s", kSameGroup, othersAcl},
         {"his own link to such a folder", Way::kOwnLink, kMine, Reach::kAclFolder,
@@ -153,9 +154,11 @@ TEST_F(KXOwnFoldersTest, APlayersFolderIsActedInOnlyWhenItIsHisAlone) {
                 EXPECT_EQ(held.Describe(), row.mpWhy);
             }
             if (row.mpMend != nullptr) {
+                // "%s" the folder's path from the root, quoted; "%p" the same unquoted.
                 std::string mend = row.mpMend;
-                const size_t place = mend.find("%s");
-                if (place != std::string::npos) mend.replace(place, 2, "'" + (fs::current_path() / "Saves/P1").string() + "'");
+                const std::string folder = (fs::current_path() / "Saves/P1").string();
+                for (size_t place; (place = mend.find("%s")) != std::string::npos;) mend.replace(place, 2, "'" + folder + "'");
+                for (size_t place; (place = mend.find("%p")) != std::string::npos;) mend.replace(place, 2, folder);
                 EXPECT_EQ(held.Mend(), mend);
             }
             zrtest::ReportLog reports;
@@ -501,8 +504,10 @@ TEST(KXOwnFoldersCommandPath, APrintedPathRunsAsItIs) {
 // one opened only to reach it, whose attributes the system reads through its name in /proc), a
 // folder of his is refused when its ACL lets a user other than him write in it, or a group that
 // holds anybody but him, the mask allowing; its owning group writes what its own entry, masked,
-// allows, whatever the mode's group bits (the mask) show. Bytes that are no such ACL are refused,
-// none read past their end.
+// allows, whatever the mode's group bits (the mask) show. Judged whole, a folder refused for its ACL
+// is judged as well by what its mode lets once the ACL is removed (the owning group's own entry
+// then unmasked), and another user's folder as well as if it were his: what one round of commands
+// must mend besides. Bytes that are no such ACL are refused, none read past their end.
 TEST_F(KXOwnFoldersTest, AFoldersAclCountsAsItsModeDoes) {
     using Entry = zrtest::AclEntry;
     constexpr gid_t kSameGroup = static_cast<gid_t>(-1);
@@ -513,6 +518,10 @@ TEST_F(KXOwnFoldersTest, AFoldersAclCountsAsItsModeDoes) {
         Reach meReach;
         fs::perms mPermissions = kMine;
         gid_t mGroup = kSameGroup;
+        // What else is to be mended (JudgeWhole), and the folder's owner.
+        bool mbAclToo = false;
+        bool mbModeToo = false;
+        uid_t mOwner = static_cast<uid_t>(-1);
     };
     std::vector<Row> rows = {
         {"no ACL", {}, Reach::kPlain},
@@ -521,6 +530,10 @@ TEST_F(KXOwnFoldersTest, AFoldersAclCountsAsItsModeDoes) {
         {"a named user who may only read", zrtest::FolderAcl({{Entry::kUser, 5, 65534}}, 7), Reach::kPlain},
         {"himself named", zrtest::FolderAcl({{Entry::kUser, 7, me}}, 7), Reach::kPlain},
         {"a named group that holds another user", zrtest::FolderAcl({{Entry::kGroup, 7, 65534}}, 7), Reach::kAclFolder},
+        // Mode 777 with an ACL: removing it leaves every user's right to write.
+        {"a named user who may write, and every user",
+         zrtest::AclBytes({{Entry::kUserObj, 7}, {Entry::kUser, 7, 65534}, {Entry::kGroupObj, 5}, {Entry::kMask, 7}, {Entry::kOther, 7}}),
+         Reach::kAclFolder, kMine, kSameGroup, false, true},
         // Longer than the room first given to it: read whole all the same, its last entry too.
         {"forty readers named, then a user who may write", [] {
              std::vector<Entry> named;
@@ -539,24 +552,38 @@ TEST_F(KXOwnFoldersTest, AFoldersAclCountsAsItsModeDoes) {
         // The mode's group bits show the mask, rwx: the owning group's own entry tells.
         rows.push_back({"its owning group of others, which may only read", zrtest::FolderAcl({{Entry::kUser, 7, me}}, 7, 5),
                         Reach::kPlain, kMine, zrtest::kOthersGroup});
+        // Mode 775: once the ACL is removed, the owning group's own entry is the mode's.
+        rows.push_back({"a named user who may write, and its owning group of others", zrtest::FolderAcl({{Entry::kUser, 7, 65534}}, 7, 7),
+                        Reach::kAclFolder, kMine, zrtest::kOthersGroup, false, true});
+        rows.push_back({"a named user who may write, and its owning group his alone", zrtest::FolderAcl({{Entry::kUser, 7, 65534}}, 7, 7),
+                        Reach::kAclFolder, kMine, zrtest::kSuperuserGroup});
+        rows.push_back({"another user's, an ACL letting a user write", zrtest::FolderAcl({{Entry::kUser, 7, 65534}}, 7),
+                        Reach::kOthersFolder, kMine, kSameGroup, true, false, 65534});
+        rows.push_back({"another user's, every user may write", {}, Reach::kOthersFolder, fs::perms::all, kSameGroup, false, true, 65534});
+        rows.push_back({"another user's, his alone", {}, Reach::kOthersFolder, kMine, kSameGroup, false, false, 65534});
     }
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mpCase);
         fs::remove_all("Folder");
         fs::create_directory("Folder");
         fs::permissions("Folder", row.mPermissions);
-        if (row.mGroup != kSameGroup) {
-            ASSERT_EQ(chown("Folder", static_cast<uid_t>(-1), row.mGroup), 0);
+        if (row.mGroup != kSameGroup || row.mOwner != static_cast<uid_t>(-1)) {
+            ASSERT_EQ(chown("Folder", row.mOwner, row.mGroup), 0);
         }
         if (!row.mAcl.empty()) {
             ASSERT_TRUE(zrtest::SetAcl("Folder", row.mAcl));
         }
         for (const int flags : {O_RDONLY, O_PATH}) {
+            SCOPED_TRACE(flags == O_PATH ? "O_PATH" : "O_RDONLY");
             const int descriptor = open("Folder", flags | O_DIRECTORY | O_CLOEXEC);
             ASSERT_GE(descriptor, 0);
             struct stat status;
             ASSERT_EQ(fstat(descriptor, &status), 0);
-            EXPECT_EQ(KXOwnFolders::Judge(descriptor, status), row.meReach) << (flags == O_PATH ? "O_PATH" : "O_RDONLY");
+            EXPECT_EQ(KXOwnFolders::Judge(descriptor, status), row.meReach);
+            const KXOwnFolders::Judged whole = KXOwnFolders::JudgeWhole(descriptor, status);
+            EXPECT_EQ(whole.meReach, row.meReach);
+            EXPECT_EQ(whole.mbAclToo, row.mbAclToo);
+            EXPECT_EQ(whole.mbModeToo, row.mbModeToo);
             close(descriptor);
         }
     }
@@ -585,7 +612,7 @@ TEST_F(KXOwnFoldersTest, AFoldersAclCountsAsItsModeDoes) {
         SCOPED_TRACE(blob.mpCase);
         // A copy of its own size: a read past its end is caught by the sanitizers.
         const std::vector<uint8_t> bytes(blob.mAcl);
-        EXPECT_EQ(KXOwnFolders::JudgeAcl(bytes.data(), bytes.size(), status), blob.meReach);
+        EXPECT_EQ(KXOwnFolders::JudgeAcl(bytes.data(), bytes.size(), status).meReach, blob.meReach);
     }
 }
 

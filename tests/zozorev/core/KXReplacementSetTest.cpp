@@ -761,7 +761,7 @@ TEST_F(KXReplacementSetTest, APlayersLinkedFolderIsFollowedOnlyWhenItIsHisAlone)
         rows.push_back({"another user's link", mine, Way::kOthersLink, Reach::kOthersLink, "'Saves/P3' is a link of another user's"});
         rows.push_back({"through another user's link", mine, Way::kOthersChain, Reach::kOthersLink, nullptr});
         rows.push_back({"another user's folder in his place", fs::perms::all, Way::kPlainOthers, Reach::kOthersFolder,
-                        "'Saves/P3' is a folder of another user's"});
+                        "'Saves/P3' is a folder of another user's, which other users may write in"});
         if (zrtest::AreGroupsAsTaken()) {
             rows.push_back({"a group that holds another user may write in it", mine | fs::perms::group_write, Way::kOthersGroup,
                             Reach::kSharedFolder, nullptr});
