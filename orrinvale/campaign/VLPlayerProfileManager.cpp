@@ -295,7 +295,7 @@ VLPlayerProfileManager::Brought VLPlayerProfileManager::BringBack(uint32_t id, c
             lost.mstrFolder.c_str(), lost.mstrName.empty() ? "his name is lost" : Toolbox::Convert(lost.mstrName).c_str());
     if (lost.meWhy == LostPlayer::Why::kHeld)
         KXWarning(kSource, __LINE__, "The folder of that player: %s. He comes back at the first start after it is mended: %s.",
-                  held.Describe().c_str(), held.Mend().c_str());
+                  held.Describe().c_str(), held.Mend(true).c_str());
     return Brought::kLost;
 }
 

@@ -92,8 +92,9 @@ void PlayTwo(const std::string& name, TwoPlayers& two) {
 // The words that tell a player whose folder is another user's, `user` the one who plays.
 std::string HeldPlayer(const std::string& title, const std::string& folder, const std::string& user) {
     return "This player cannot be brought back yet: " + title + ". " + folder +
-           " is a folder of another user: the game does not use it. Make it yours (as root, in the game's folder: chown " + user +
-           " " + folder + "). Once that is mended, the player comes back at the next start with every saved game of theirs.";
+           " is a folder of another user: the game does not use it. Make it yours (as root, in the game's folder: chown -R " +
+           user +
+           " " + folder + "). Once mended, the player comes back at the next start with all their saved games.";
 }
 
 // A run that takes the player of the row the script chooses back to his campaign, the main menu
