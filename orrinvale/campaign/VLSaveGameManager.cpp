@@ -126,19 +126,19 @@ bool VLSaveGameManager::NameStartSave(KXReplacementSet& set, const std::string& 
     if (error == 0 && S_ISDIR(status.st_mode)) {
         KXWarning(kSource, __LINE__,
                   "%s is a folder, not the file that names the save Start takes up: the save is written without it, and "
-                  "Start takes the newer of \"Continue\" and \"Restart\" by their files' times.",
+                  "Start takes up \"Continue\" (\"Restart\" when nothing bears its name).",
                   path.c_str());
         return true;
     }
     return KXChecksum::WriteSealed(set.Add(path), content);
 }
 
-bool VLSaveGameManager::ReadStartSave(std::string& leaf) const {
+VLSaveGameManager::StartWord VLSaveGameManager::ReadStartSave(std::string& leaf) const {
     leaf.clear();
     const std::string path = GetStartFileName();
     // Nothing there as the game reaches the folder: an earlier version's folder, or one the game
     // does not use now.
-    if (!KXFile::Exists(path)) return false;
+    if (!KXFile::Exists(path)) return StartWord::kNone;
     KXFile file;
     std::vector<uint8_t> bytes;
     size_t content = 0;
@@ -154,13 +154,13 @@ bool VLSaveGameManager::ReadStartSave(std::string& leaf) const {
     }
     if (why != nullptr) {
         KXWarning(kSource, __LINE__,
-                  "The file %s, which names the save Start takes up, %s: Start takes the newer of \"Continue\" and "
-                  "\"Restart\" by their files' times.",
+                  "The file %s, which names the save Start takes up, %s: Start takes up \"Continue\" (\"Restart\" when "
+                  "nothing bears its name).",
                   path.c_str(), why);
-        return false;
+        return StartWord::kLost;
     }
     leaf.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(content));
-    return true;
+    return StartWord::kNamed;
 }
 
 void VLSaveGameManager::SortSaveGames() { std::stable_sort(mvecSaveGames.begin(), mvecSaveGames.end(), IsYoungerThan); }

@@ -86,8 +86,9 @@ bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
         KXError(false, kSource, __LINE__, "The save '%s' could not be read: %s.", name.c_str(),
                 mbWorldHalfRead ? "the mission is left" : "it is refused, the mission goes on as it was");
     }
-    // 11. "Continue" follows; the message.
+    // 11. "Continue" follows (Start takes up the mission's start after a restart); the message.
     if (result) {
+        if (save->IsRestart()) NameRestartStart(save);
         MakeContinueSaveGame(save);
         if (!save->IsRestart() && !save->IsElmswold()) DisplayMessage(Toolbox::GetMenuText(kLoadedText), kMessageFrames);
     }
@@ -95,7 +96,7 @@ bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
 }
 
 bool VLGame::WriteSave(uint32_t missionId, VLSaveGame* save, const std::function<bool(KXReplacementSet&)>& more,
-                       const std::function<void()>& undo) {
+                       const std::function<void()>& undo, bool bTold) {
     mbWorldHalfRead = false;
     if (save == nullptr) return false;
     // 2. to 7. The save written into memory; 9. the thumbnail, the engine's snapshot picture. Then
@@ -132,9 +133,10 @@ bool VLGame::WriteSave(uint32_t missionId, VLSaveGame* save, const std::function
     }
     // The record brought up to date; 11. "Continue" follows; the message.
     save->SynchronizeWithFile();
-    if (mpCampaignMap != nullptr) mpCampaignMap->SetAnnouncement(Toolbox::GetMenuText(kSavedText));
+    if (bTold && mpCampaignMap != nullptr) mpCampaignMap->SetAnnouncement(Toolbox::GetMenuText(kSavedText));
     MakeContinueSaveGame(save);
-    if (!save->IsRestart() && !save->IsElmswold()) DisplayMessage(Toolbox::GetMenuText(kSavedText), kMessageFrames);
+    if (bTold && !save->IsRestart() && !save->IsElmswold())
+        DisplayMessage(Toolbox::GetMenuText(kSavedText), kMessageFrames);
     return true;
 }
 
@@ -442,6 +444,16 @@ bool VLGame::AddStartFile(KXReplacementSet& set, const VLSaveGame* save) const {
     const VLSaveGame* loaded = mgameOperation.mpSaveGame;
     if (loaded == nullptr || (!loaded->IsContinue() && !loaded->IsRestart())) return true;
     return profile->NameStartSave(set, loaded->GetLeafName());
+}
+
+void VLGame::NameRestartStart(const VLSaveGame* save) {
+    VLPlayerProfile* profile = ActiveProfile();
+    if (profile == nullptr) return;
+    KXReplacementSet set(profile->GetSaveGameDirectory());
+    if (AddStartFile(set, save) && (set.IsEmpty() || set.Commit())) return;
+    KXError(false, kSource, __LINE__,
+            "The file %s could not name the mission's start after the restart: Start takes up what it named before.",
+            profile->GetStartFileName().c_str());
 }
 
 bool VLGame::SerializeForRestart(bool bWrite) {
