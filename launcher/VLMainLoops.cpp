@@ -1,6 +1,7 @@
 #include "launcher/VLMainLoops.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "orrinvale/campaign/VLCampaign.h"
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
 #include "orrinvale/campaign/VLSaveGame.h"
+#include "orrinvale/campaign/VLSaveSnapshot.h"
 #include "orrinvale/engine/VLGameInputTranslator.h"
 #include "orrinvale/game/VLGame.h"
 #include "orrinvale/game/VLglobalOptions.h"
@@ -69,6 +71,19 @@ bool VLMainLoops::RunMainMenuPass() {
             ForgetStartSaves();
             save = nullptr;
         }
+        // Nothing is begun over a save Start should take up and cannot read: the main menu tells
+        // why, or where a damaged one is kept and what Start does now.
+        if (save != nullptr && !JudgeStartSave(save)) return false;
+        // A save that ended its mission leads to what follows it, as the win in play did.
+        const bool takenUp = save != nullptr && save->GetFileName() == mstrTakenUpSave;
+        if (save != nullptr && (takenUp ? mbTakenUpOver : IsMissionEnd(save))) {
+            if (!takenUp || LoadPlayedCampaign(save)) {
+                FollowMissionEnd();
+                break;
+            }
+            mstrNotice = VLGame::RefusedLoadText(save);
+            return false;
+        }
         if (save == nullptr || !SelectSaveGameMission(save)) {
             // A new campaign; its first mission is determined by the mission loop.
             mCampaign.Reset();
@@ -77,6 +92,8 @@ bool VLMainLoops::RunMainMenuPass() {
             mOperation.mulType = VLGameOperation::kLoad;
             mOperation.mpSaveGame = save;
             mpMission = mCampaign.GetSelectedMission();
+            mpStartLoad = save;
+            mbLoadJudged = true;
         }
         break;
     }
@@ -152,12 +169,20 @@ VLMainLoops::LoadStep VLMainLoops::TakePendingLoad(VLGameOperation& handed) {
     const bool putBack = mOperation.mulType == VLGameOperation::kLoad && mpPutBack != nullptr;
     const bool load = mOperation.mulType == VLGameOperation::kLoad && (mOperation.mpSaveGame != nullptr || putBack);
     if (!load) return LoadStep::kReady;
+    const bool judged = mbLoadJudged;
+    mbLoadJudged = false;
     if (!putBack) {
         mbPlayedBefore = mbPlayedSinceTakeUp;
         mCampaignBefore.Write([this](KXFile& file) {
             file.SetStreamVersion(KXFile::CurrentStreamVersion);
             return mCampaign.Serialize(file);
         });
+        // The end of a mission (the main menu's Load, a load asked in another mission) leads to
+        // what follows it; the mission left for it, if one was, is not gone back to.
+        if (!judged && IsMissionEnd(mOperation.mpSaveGame)) {
+            FollowMissionEnd();
+            return LoadStep::kAgain;
+        }
     }
     if (!(putBack ? PutBackCampaign(*mpPutBack) : LoadCampaign(mOperation.mpSaveGame))) {
         mpPutBack.reset();
@@ -172,6 +197,8 @@ VLMainLoops::LoadStep VLMainLoops::TakePendingLoad(VLGameOperation& handed) {
 bool VLMainLoops::FollowOutcome(const GameOutcome& outcome) {
     bool leave = false;
     VLMission* next = nullptr;
+    // The load Start handed was the game's; only its refusal is Start's to tell.
+    if (outcome.mulResult != VLGame::kResultLoadRefused) mpStartLoad = nullptr;
     switch (outcome.mulResult) {
     case VLGame::kResultWon:
     case VLGame::kResultLost:
@@ -224,6 +251,8 @@ bool VLMainLoops::EndCampaignPhase() {
 
 bool VLMainLoops::RefuseLoad() {
     const VLSaveGame* refused = mOperation.mpSaveGame;
+    const bool started = refused != nullptr && refused == mpStartLoad;
+    mpStartLoad = nullptr;
     mOperation = VLGameOperation();
     VLMission* mission = mpFallback != nullptr ? mCampaign.GetMission(mpFallback->GetMissionId()) : nullptr;
     if (mission == nullptr) {
@@ -233,7 +262,14 @@ bool VLMainLoops::RefuseLoad() {
             return mCampaign.Serialize(file);
         });
         mbPlayedSinceTakeUp = mbPlayedBefore;
-        mstrNotice = VLGame::RefusedLoadText(refused);
+        // The save Start took up, refused by its readers (its bytes read), is damaged: kept beside.
+        KXOwnFolders::OwnFolder held;
+        const int error = started ? refused->GetReadError() : 0;
+        if (started && error == 0 && !refused->IsHeld(held) && KXFile::Exists(refused->GetFileName())) {
+            KeepDamagedStartSave(const_cast<VLSaveGame*>(refused));
+        } else {
+            mstrNotice = VLGame::RefusedLoadText(refused);
+        }
         return false;
     }
     mCampaign.SetSelectedMission(mission);
@@ -298,31 +334,103 @@ void VLMainLoops::PlayOutro() {
 VLSaveGame* VLMainLoops::FindStartSaveGame() const {
     const VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
     if (profile == nullptr) return nullptr;
-    VLSaveGame* resume = profile->GetSaveGame(std::string(VLGame::kContinueSave));
-    VLSaveGame* restart = profile->GetSaveGame(std::string(VLGame::kRestartSave));
+    // An entry whose file is gone (its setting aside stopped halfway) names nothing to take up;
+    // one of a player's folder the game does not reach now stays what it is.
+    const auto there = [profile](const char* name) -> VLSaveGame* {
+        VLSaveGame* save = profile->GetSaveGame(std::string(name));
+        KXOwnFolders::OwnFolder held;
+        return save != nullptr && (KXFile::Exists(save->GetFileName()) || save->IsHeld(held)) ? save : nullptr;
+    };
+    VLSaveGame* resume = there(VLGame::kContinueSave);
+    VLSaveGame* restart = there(VLGame::kRestartSave);
     if (resume == nullptr) return restart;
     if (restart == nullptr) return resume;
     // The one the player's Start file names, written in the set of that save.
     std::string named;
-    if (profile->ReadStartSave(named)) {
+    switch (profile->ReadStartSave(named)) {
+    case VLSaveGameManager::StartWord::kNamed:
         if (named == resume->GetLeafName()) return resume;
         if (named == restart->GetLeafName()) return restart;
-        KXWarning(kSource, __LINE__,
-                  "The file %s names no save Start takes up: Start takes the newer of \"Continue\" and \"Restart\" by "
-                  "their files' times.",
+        KXWarning(kSource, __LINE__, "The file %s names no save Start takes up: Start takes up \"Continue\".",
                   profile->GetStartFileName().c_str());
+        return resume;
+    case VLSaveGameManager::StartWord::kLost:
+        // Its word lost, "Continue": written after every save and load, at a mission's end and
+        // when it is left for the main menu; "Restart" is only a mission's start.
+        return resume;
+    case VLSaveGameManager::StartWord::kNone:
+        break;
     }
-    // Without it (a folder of an earlier version, one whose file is damaged), the newer of the
-    // two: "Continue" is written when a mission is left for the main menu and after every save and
-    // load, "Restart" when a mission starts; a tie goes to "Continue".
+    // A folder of an earlier version, which has no Start file: the newer of the two, as that
+    // version took it; a tie goes to "Continue".
     return *resume < *restart ? restart : resume;
+}
+
+bool VLMainLoops::JudgeStartSave(VLSaveGame* save) {
+    VLSaveSnapshot content;
+    switch (content.ReadFrom(*save)) {
+    case VLSaveSnapshot::FileOutcome::kMissing:
+        // Gone since it was found: nothing there to write over.
+        if (save->GetReadError() == ENOENT) return true;
+        KXError(false, kSource, __LINE__, "Start takes up the save '%s', which cannot be read: nothing is begun.",
+                save->GetFileName().c_str());
+        mstrNotice = VLGame::RefusedLoadText(save);
+        return false;
+    case VLSaveSnapshot::FileOutcome::kDamaged:
+        KeepDamagedStartSave(save);
+        return false;
+    case VLSaveSnapshot::FileOutcome::kSealed:
+    case VLSaveSnapshot::FileOutcome::kUnsealed:
+        break;
+    }
+    return true;
+}
+
+void VLMainLoops::KeepDamagedStartSave(VLSaveGame* save) {
+    const std::string file = save->GetFileName();
+    const std::string kept = save->FindKeptName();
+    if (kept.empty() || !save->KeepAside(kept)) {
+        mstrNotice = Toolbox::FillWords(Toolbox::GetMenuText(kUnkeptStartText), {file});
+        return;
+    }
+    KXError(false, kSource, __LINE__, "The save '%s' Start takes up is damaged: it is kept as '%s'.", file.c_str(),
+            kept.c_str());
+    // Its entry goes: Start no longer takes it up, and the next save of that name is written anew.
+    const std::string leaf = save->GetLeafName();
+    if (VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile()) {
+        profile->RemoveSaveGame(leaf);
+        VLPlayerProfileManager::mInstance.Save();
+    }
+    mstrTakenUpSave.clear();
+    mbTakenUpEnded = mbTakenUpOver = false;
+    std::wstring now = Toolbox::GetMenuText(kStartNewText);
+    if (const VLSaveGame* next = FindStartSaveGame()) {
+        const std::string mission = mCampaign.GetMissionShownName(next->GetMissionID());
+        now = Toolbox::FillWords(Toolbox::GetMenuText(kStartNowText), {Toolbox::Convert(next->GetText()), mission});
+    }
+    mstrNotice = Toolbox::FillWords(Toolbox::GetMenuText(kKeptStartText), {kept}) + L" " + now;
+}
+
+bool VLMainLoops::IsMissionEnd(const VLSaveGame* save) {
+    return save != nullptr && KXFile::Exists(save->GetFileName()) && LoadPlayedCampaign(save) &&
+           mCampaign.IsCurrentMissionOver();
+}
+
+void VLMainLoops::FollowMissionEnd() {
+    // Away from the camp, a mission's game leaves without its mission team (VLGame's end).
+    mCampaign.ResetMissionTeam();
+    mOperation = VLGameOperation();
+    mpFallback.reset();
+    mpPutBack.reset();
+    mpStartLoad = nullptr;
+    mpMission = nullptr;
 }
 
 void VLMainLoops::TakeUpStartCampaign() {
     const bool played = mbPlayedSinceTakeUp;
     mbPlayedSinceTakeUp = false;
     mstrTakenUpSave.clear();
-    mbTakenUpEnded = false;
+    mbTakenUpEnded = mbTakenUpOver = false;
     VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
     if (profile == nullptr) return;
     const VLSaveGame* save = FindStartSaveGame();
@@ -337,6 +445,7 @@ void VLMainLoops::TakeUpStartCampaign() {
         mstrTakenUpSave = save->GetFileName();
         if (!KXFile::Exists(save->GetFileName()) || !LoadPlayedCampaign(save)) return;
         mbTakenUpEnded = mCampaign.HasEnded();
+        mbTakenUpOver = mCampaign.IsCurrentMissionOver();
         // The campaign has ended: the main menu says so, unless it has a word of its own to say.
         if (mbTakenUpEnded && mstrNotice.empty()) mstrNotice = Toolbox::GetMenuText(kCampaignWonText);
     }
@@ -362,7 +471,7 @@ void VLMainLoops::ForgetStartSaves() {
         ForgetSave(profile, VLGame::kRestartSave);
     }
     mstrTakenUpSave.clear();
-    mbTakenUpEnded = false;
+    mbTakenUpEnded = mbTakenUpOver = false;
 }
 
 void VLMainLoops::ForgetSave(VLPlayerProfile* profile, const char* fileName) {

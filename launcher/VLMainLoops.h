@@ -29,6 +29,11 @@ public:
     // The main menu's word when Start takes up nothing: the player's folder cannot be used now
     // (followed by why, and what he can do).
     static constexpr uint32_t kHeldStartText = 396;
+    // The main menu's words when the save Start takes up is damaged (its checksum broken, cut,
+    // refused by its readers): kept beside under the name put for "%s"; then what Start does now:
+    // takes up the other save (its shown name, its mission's), or begins a new campaign. And when
+    // it could not even be kept beside: its path, and what the player can do.
+    static constexpr uint32_t kKeptStartText = 440, kStartNowText = 441, kStartNewText = 442, kUnkeptStartText = 443;
 
     // What the main menu closed with: 1 exit, 2 start, 3 load (with the save game), 4 show again.
     struct MenuChoice {
@@ -92,12 +97,34 @@ protected:
     virtual void PlayOutro();
 
 private:
-    // The save game the start button continues: "Continue" or "Restart" of the active profile,
-    // the one alone listed, or of the two the one its Start file names
-    // (VLSaveGameManager::ReadStartSave); without such a file (an earlier version's folder, or
-    // one damaged, or naming neither: a warning), the newer of the two by their files' times
-    // ("Continue" when both are as old). None when neither is listed.
+    // The save game the start button continues: "Continue" or "Restart" of the active profile
+    // (one listed whose file is gone counts as none), the one alone there, or of the two the one
+    // its Start file names (VLSaveGameManager::ReadStartSave). A Start file whose word is lost
+    // (damaged, cut, no plain file, naming neither: a warning) leaves "Continue", the save written
+    // last but at a mission's start; only a folder without the file (an earlier version's) goes
+    // by the files' times, the newer of the two ("Continue" when both are as old). None when
+    // neither is there.
     VLSaveGame* FindStartSaveGame() const;
+    // Start never begins anew over the save it should take up and cannot read: its whole file is
+    // read first. One whose file cannot be read (a mode that forbids it, a failing disk, no plain
+    // file there) is refused with the words of a refused load, nothing begun or written (false,
+    // the main menu's notice set); a damaged one is kept beside (false, KeepDamagedStartSave).
+    bool JudgeStartSave(VLSaveGame* save);
+    // The damaged save Start would take up goes aside with its thumbnail (VLSaveGame::FindKeptName,
+    // KeepAside) and out of the list, before anything is written at its name; the main menu tells
+    // where it is kept and what Start does now. One that cannot be kept beside stays as it lies,
+    // and the notice says so and what the player can do.
+    void KeepDamagedStartSave(VLSaveGame* save);
+    // Whether a save is the end of its mission (its campaign, as the save plays it, holds its
+    // current mission won and over: VLCampaign::IsCurrentMissionOver), the campaign then read as
+    // that save plays it; otherwise the campaign may have been read from it, and the load reads
+    // it again.
+    bool IsMissionEnd(const VLSaveGame* save);
+    // What follows a mission's end is taken up, as after a win in play: the campaign as the save
+    // played it (IsMissionEnd read it), the mission team gone as the mission's game leaves it, no
+    // load pending, and the mission loop determines the next mission. The mission's world is not
+    // read again, and its win is counted once, as the save holds it.
+    void FollowMissionEnd();
     // The main menu shows the figures of the campaign Start resumes: the campaign becomes the one
     // of the save game Start takes up, read as that game plays it, and the active player's
     // figures follow it (his play time is his own, counted as he plays). Without such a save after
@@ -166,7 +193,13 @@ private:
     bool mbPlayedBefore = false;
     std::wstring mstrNotice;
     // The file of the save the last take-up read (empty when it read none), and whether the
-    // campaign it holds has ended.
+    // campaign it holds has ended, or its mission (IsMissionEnd).
     std::string mstrTakenUpSave;
     bool mbTakenUpEnded = false;
+    bool mbTakenUpOver = false;
+    // The save Start handed to the mission loop, until its load is done: refused as damaged, it is
+    // kept beside (KeepDamagedStartSave). The pending load was judged by Start already
+    // (IsMissionEnd), which the loop does not ask again.
+    const VLSaveGame* mpStartLoad = nullptr;
+    bool mbLoadJudged = false;
 };

@@ -181,3 +181,8 @@ std::string VLCampaign::GetProtoLevelName(const VLMission* mission) const {
 std::string VLCampaign::GetMissionFileName(const VLMission* mission) const {
     return mission != nullptr && mission->mpProfile != nullptr ? mission->mpProfile->mstrMissionName : std::string();
 }
+
+std::string VLCampaign::GetMissionShownName(uint32_t missionId) const {
+    const VLMission* mission = GetMission(missionId);
+    return mission != nullptr && mission->mpProfile != nullptr ? mission->mpProfile->mstrThirdName : std::string();
+}

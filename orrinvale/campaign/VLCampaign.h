@@ -103,6 +103,9 @@ public:
     // final phase and the phase is that), or a mission finished past the final phase (the bonus
     // mission after the outro). A mission of a later phase not yet finished is no end.
     bool HasEnded() const override;
+    // The current mission is won and over, the campaign going on: a save of this campaign is the
+    // end of that mission, and what follows it comes next (the mission loop determines it).
+    bool IsCurrentMissionOver() const;
     // The last pseudo mission finished as the blazon mission: its state (0 once acknowledged) and
     // identifier.
     uint32_t GetLastPseudoMissionStatus() const { return mulLastPseudoMissionStatus; }
@@ -313,6 +316,7 @@ public:
     uint32_t GetMissionProfileId(const VLMission* mission) const override;
     std::string GetProtoLevelName(const VLMission* mission) const override;
     std::string GetMissionFileName(const VLMission* mission) const override;
+    std::string GetMissionShownName(uint32_t missionId) const override;
 
     // The design tables.
     VLProfileManager mProfiles;

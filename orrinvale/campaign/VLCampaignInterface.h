@@ -87,6 +87,9 @@ public:
     virtual uint32_t GetMissionProfileId(const VLMission* mission) const = 0;
     virtual std::string GetProtoLevelName(const VLMission* mission) const = 0;
     virtual std::string GetMissionFileName(const VLMission* mission) const = 0;
+    // The name the player knows a mission of that id by (its design record's third name, "The
+    // stocks of Thornbury"); empty when the campaign has no such mission.
+    virtual std::string GetMissionShownName(uint32_t missionId) const = 0;
     // The gang member's description at a campaign description index; null when there is none.
     virtual VLPCDescription* GetDescriptionAt(int32_t index) = 0;
     // Registers a generated peasant name; false, and nothing registered, when it is taken.

@@ -126,6 +126,11 @@ bool VLCampaign::HasEnded() const {
            mission->mpProfile->mcAresOnWin == kFinalPhase;
 }
 
+bool VLCampaign::IsCurrentMissionOver() const {
+    const VLMission* mission = mpCurrentMission;
+    return mission != nullptr && mission->mpProfile != nullptr && mission->mulState == VLMission::Won && !HasEnded();
+}
+
 void VLCampaign::UpdatePurseActions() {
     VLEngine* engine = VLEngine::mpEngine;
     if (engine == nullptr) {

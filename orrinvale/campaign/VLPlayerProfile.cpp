@@ -21,8 +21,10 @@
 
 namespace {
 
-// The quick save, which a quick save finding it damaged keeps beside ("QuickSave.damaged" on).
+// The quick save, which a quick save finding it damaged keeps beside ("QuickSave.damaged" on), and
+// "Continue", which Start keeps beside the same when it is damaged (and "Restart").
 const char* const kQuickSaveFile = "QuickSave";
+const char* const kContinueFile = "Continue";
 // The saves the game names itself, beside the numbered ones.
 const char* const kSpecialSaves[] = {"Continue", "Restart", kQuickSaveFile, "ExQuickSave", "Elmswold"};
 // A numbered save's name: the prefix, then the count as "%03u" writes it.
@@ -134,11 +136,13 @@ bool VLPlayerProfile::IsFolderHeld(KXOwnFolders::OwnFolder& held) const {
 bool VLPlayerProfile::IsGameFileName(const std::string& leaf) {
     return IsNamedOrItsRecord(leaf, [](const std::string& name) {
         if (name == VLPlayerProfileManager::kPlayerFile || name == VLSaveGameManager::sSaveGameFileStart) return true;
-        // A save and its thumbnail; a quick save kept beside as damaged, and its thumbnail.
+        // A save and its thumbnail; a quick save kept beside as damaged, and a "Continue" or a
+        // "Restart" that Start kept beside, with their thumbnails.
         const size_t suffix = VLSaveGame::ThumbNameOf(std::string()).size();
         const std::string save = name.size() > suffix ? name.substr(0, name.size() - suffix) : std::string();
         if (IsGameSaveName(name) || (IsGameSaveName(save) && VLSaveGame::ThumbNameOf(save) == name) ||
-            VLSaveGame::IsKeptName(name, kQuickSaveFile))
+            VLSaveGame::IsKeptName(name, kQuickSaveFile) || VLSaveGame::IsKeptName(name, kContinueFile) ||
+            VLSaveGame::IsKeptName(name, VLSaveGameManager::sSaveGameFileRestart))
             return true;
         // One of those a start kept beside a folder at its name.
         const std::string kept = KXReplacementSet::KeptFrom(name);

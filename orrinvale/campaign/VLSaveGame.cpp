@@ -258,6 +258,17 @@ bool VLSaveGame::SetAside(const std::string& kept) const {
     return false;
 }
 
+bool VLSaveGame::KeepAside(const std::string& kept) const {
+    if (!SetAside(kept)) return false;
+    struct stat status;
+    const std::string thumbnail = GetThumbFileName();
+    if (StatusOf(thumbnail, status) == ENOENT) return true;
+    if (const int error = RenameBeside(thumbnail, ThumbNameOf(kept), true); error != 0)
+        KXError(false, kSource, __LINE__, "The thumbnail '%s' stays as it lies (%s): its save is kept as '%s'.",
+                thumbnail.c_str(), error == EEXIST ? "its name beside is taken" : std::strerror(error), kept.c_str());
+    return true;
+}
+
 bool VLSaveGame::PutBack(const std::string& kept) const {
     const std::string name = GetFileName();
     const int error = RenameBeside(kept, name, true);

@@ -108,6 +108,10 @@ public:
     static bool IsKeptName(const std::string& leaf, const std::string& save);
     // The save's file renamed to `kept` (FindKeptName); false after a report when it cannot be.
     bool SetAside(const std::string& kept) const;
+    // The save's file renamed to `kept` (FindKeptName), then its thumbnail, when it has one, to
+    // the thumbnail's name beside it (one that cannot be moved is reported and stays). False after
+    // a report when the file cannot be, nothing moved.
+    bool KeepAside(const std::string& kept) const;
     // The file set aside as `kept` renamed back to the save's own name, which nothing may have
     // taken since; false after a report when it cannot be (it stays as `kept`).
     bool PutBack(const std::string& kept) const;

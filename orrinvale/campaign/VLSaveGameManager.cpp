@@ -151,20 +151,20 @@ bool VLSaveGameManager::NameStartSave(KXReplacementSet& set, const std::string& 
     if (taken != KXReplacementSet::Taken::kFree) {
         KXWarning(kSource, __LINE__,
                   "%s is %s, which the game never writes over, not the file that names the save Start takes up: it is "
-                  "left as it lies, the save is written without it, and Start takes the newer of \"Continue\" and "
-                  "\"Restart\" by their files' times until it is moved away.",
+                  "left as it lies, the save is written without it, and Start takes up \"Continue\" (\"Restart\" when "
+                  "nothing bears its name) until it is moved away.",
                   path.c_str(), KXReplacementSet::DescribeTaken(taken));
         return true;
     }
     return KXChecksum::WriteSealed(set.Add(path), content);
 }
 
-bool VLSaveGameManager::ReadStartSave(std::string& leaf) const {
+VLSaveGameManager::StartWord VLSaveGameManager::ReadStartSave(std::string& leaf) const {
     leaf.clear();
     const std::string path = GetStartFileName();
     // Nothing there as the game reaches the folder: an earlier version's folder, or one the game
     // does not use now.
-    if (!KXFile::Exists(path)) return false;
+    if (!KXFile::Exists(path)) return StartWord::kNone;
     KXFile file;
     std::vector<uint8_t> bytes;
     size_t content = 0;
@@ -180,13 +180,13 @@ bool VLSaveGameManager::ReadStartSave(std::string& leaf) const {
     }
     if (why != nullptr) {
         KXWarning(kSource, __LINE__,
-                  "The file %s, which names the save Start takes up, %s: Start takes the newer of \"Continue\" and "
-                  "\"Restart\" by their files' times.",
+                  "The file %s, which names the save Start takes up, %s: Start takes up \"Continue\" (\"Restart\" when "
+                  "nothing bears its name).",
                   path.c_str(), why);
-        return false;
+        return StartWord::kLost;
     }
     leaf.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(content));
-    return true;
+    return StartWord::kNamed;
 }
 
 void VLSaveGameManager::SortSaveGames() { std::stable_sort(mvecSaveGames.begin(), mvecSaveGames.end(), IsYoungerThan); }

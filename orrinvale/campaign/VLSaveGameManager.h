@@ -80,12 +80,13 @@ public:
     // KXReplacementSet::JudgeName) is left as it lies with a warning: the save is written without
     // it. False when it cannot be written.
     bool NameStartSave(KXReplacementSet& set, const std::string& leaf) const;
-    // The leaf name the Start file holds, read whole (its checksum holds); false when there is
-    // none (an earlier version's folder, a player's folder the game does not use now: nothing is
-    // read there), and after a warning when something else bears its name (a damaged or cut file,
-    // one too large, a folder, a link, a FIFO: no plain file is read but through the folder
-    // reached and checked, never waited on, no link followed).
-    bool ReadStartSave(std::string& leaf) const;
+    // What the Start file says: the leaf name it holds, read whole (its checksum holds); none
+    // there (an earlier version's folder, a player's folder the game does not use now: nothing is
+    // read there); or, after a warning, something else bears its name (a damaged or cut file, one
+    // too large, a folder, a link, a FIFO: no plain file is read but through the folder reached
+    // and checked, never waited on, no link followed), whose word is lost.
+    enum class StartWord { kNamed, kNone, kLost };
+    StartWord ReadStartSave(std::string& leaf) const;
     // Oldest file first; equal dates keep their order.
     void SortSaveGames();
     static bool IsYoungerThan(const VLSaveGame* first, const VLSaveGame* second);

@@ -225,8 +225,9 @@ public:
     // save game that had no file loses its entry. A save stopped by a record that cannot be read
     // names it (RefusedSaveText). `undo`, when given, is called first on a refusal: what the caller
     // changed on the disk for the save is put back before the entry is looked at.
+    // A save written without `bTold` shows no "Game saved" (a refusal is told all the same).
     bool WriteSave(uint32_t missionId, VLSaveGame* save, const std::function<bool(KXReplacementSet&)>& more = {},
-                   const std::function<void()>& undo = {});
+                   const std::function<void()>& undo = {}, bool bTold = true);
     // A save refused before or while it was written: reported, the message of a refused save (and
     // the campaign map's announcement), naming the record that stopped it if one did, else the
     // disk without room when `error` (why the write was refused, 0 when none was tried) says so
@@ -277,6 +278,10 @@ public:
     // nothing Start takes up, nor does any other save (its copy onto "Continue" does). False when
     // the file cannot be written.
     bool AddStartFile(KXReplacementSet& set, const VLSaveGame* save) const;
+    // A read of the mission's start ("Restart": the pause menu's Restart, the debriefing's) has
+    // succeeded: the Start file names "Restart" from now on, written alone in its own set (a
+    // refusal is only logged, the Start file staying as it was).
+    void NameRestartStart(const VLSaveGame* save);
     // The entry of a save game whose first write failed, taken off the active profile's list (and
     // the profiles file written again); nothing for a save game that has its file.
     void ForgetUnwrittenSave(VLSaveGame* save);
@@ -521,6 +526,9 @@ public:
     // The mission that ended the campaign wrote the campaign's end into the "Continue" save, for a
     // later start's main menu to find (false when the disk refused it).
     bool mbCampaignEndSaved = false;
+    // The mission's win is kept: written into "Continue" the moment it was won in play, or brought
+    // back won by a load (nothing is written then).
+    bool mbWinKept = false;
     // The mission-state window and the campaign map while they are shown (built by later work).
     VLWindowMissionState* mpWindowMissionState = nullptr;
     // Takes the mission-state window out of the window manager and deletes it.
@@ -573,9 +581,18 @@ private:
     bool Restart(uint32_t& result);
     bool LeaveForMainMenu(uint32_t& result);
     bool LoadPending(uint32_t& result);
-    // The mission ended the campaign: the "Continue" save takes the world and the campaign as
-    // they end, and the profiles follow (mbCampaignEndSaved).
-    void SaveCampaignEnd();
+    // A won mission ended (or one that ended the campaign): before its debriefing shows, the
+    // "Continue" save takes the world and the campaign as they end (the win counted into it), the
+    // Start file naming it, and the profiles follow; mbCampaignEndSaved tells the campaign's end
+    // kept. A later start takes up what follows that mission (VLMainLoops).
+    void SaveMissionEnd();
+    // The mission has just become won in play: "Continue" takes the world as it stands, quietly,
+    // the Start file naming it, so that a stop before the band leaves the map keeps the win. Not
+    // when the win ends the mission at once (SaveMissionEnd keeps that).
+    void KeepWin();
+    // The campaign holds its current mission won and over, the campaign going on: what a save of
+    // the mission's end brings back (VLCampaign::IsCurrentMissionOver).
+    static bool IsCampaignMissionOver();
     void Pace(uint32_t frameStart);
     KXGeoPoint2D GetUIMousePoint() const;
     // The current mission's id (its profile's first field).

@@ -28,6 +28,7 @@
 #include "zozorev/core/KXCheckpoint.h"
 #include "zozorev/core/KXClock.h"
 #include "zozorev/core/KXFile.h"
+#include "zozorev/core/KXRandom.h"
 #include "zozorev/core/Toolbox.h"
 #include "zozorev/input/ApplicationState.h"
 #include "zozorev/input/KXSemaphoreHold.h"
@@ -181,6 +182,8 @@ bool VLGame::Frame(uint32_t& result) {
         const VLFrameProbe::Scope tick(VLFrameProbe::PartTick);
         mgameOperation.mulType = mpEngine->PerformHourglass();
     }
+    // A win in play is kept the moment it is won (a world loaded won was kept before).
+    if (!mbWinKept && mpEngine->mbMissionWon) KeepWin();
     // 8. The overlay's upkeep and the drawing.
     SimulatePersistentWidget();
     UpdatePortraitsDelayed();
@@ -290,6 +293,10 @@ bool VLGame::EndMission(uint32_t type, uint32_t& result) {
     CountPlayTime(true);
     const bool won = type == VLGameOperation::kWon;
     if (mpSound != nullptr) mpSound->PlayJingle(won ? kVictoryJingle : kDefeatJingle);
+    // A won mission, and the campaign's end, are kept before the debriefing shows: a stop there or
+    // on any screen after it takes up what follows the mission. (A mission ended without a result
+    // is left for the main menu without its end.)
+    if (type != VLGameOperation::kEnded && (won || (campaign != nullptr && campaign->HasEnded()))) SaveMissionEnd();
     VLMenusInterface* menus = VLMenusInterface::mpInstance;
     // Past the final mission there is no debriefing, and nothing it could have asked for.
     const bool debriefing = menus != nullptr && (campaign == nullptr || campaign->GetARES() <= 9);
@@ -304,17 +311,39 @@ bool VLGame::EndMission(uint32_t type, uint32_t& result) {
         return false;
     }
     result = won ? kResultWon : type == VLGameOperation::kLost ? kResultLost : kResultMainMenu;
-    // The main menu follows the campaign's end: a later start finds it in "Continue".
-    if (type != VLGameOperation::kEnded && campaign != nullptr && campaign->HasEnded()) SaveCampaignEnd();
     return true;
 }
 
-void VLGame::SaveCampaignEnd() {
+void VLGame::SaveMissionEnd() {
     VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
     if (profile == nullptr) return;
     VLSaveGame* save = profile->CreateSaveGame(Toolbox::GetMenuText(vlgame::kContinueText), kContinueSave);
-    mbCampaignEndSaved = Serialize(GetMissionId(), save, true);
+    mpEngine->PerformSnapshot();
+    // A save seeds the draws afresh; this one, which the player did not ask for, changes nothing of
+    // what follows in play.
+    const KXRandom::Kept draws;
+    const bool saved = WriteSave(GetMissionId(), save, {}, {}, false);
+    const VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
+    mbCampaignEndSaved = saved && campaign != nullptr && campaign->HasEnded();
     VLPlayerProfileManager::mInstance.Save();
+}
+
+void VLGame::KeepWin() {
+    mbWinKept = true;
+    // Won and ended in one tick (a loss after the win, a script's quit): the end is kept as the
+    // mission ends.
+    const uint32_t type = mgameOperation.mulType;
+    if (type == VLGameOperation::kEnded || type == VLGameOperation::kWon || type == VLGameOperation::kLost) return;
+    VLPlayerProfile* profile = VLPlayerProfileManager::mInstance.GetActiveProfile();
+    if (profile == nullptr) return;
+    // The time played up to the win is the player's from now on, as the mission's end counts it.
+    CountPlayTime(true);
+    StartPlayTimeRecording();
+    VLSaveGame* save = profile->CreateSaveGame(Toolbox::GetMenuText(vlgame::kContinueText), kContinueSave);
+    mpEngine->PerformSnapshot();
+    // Kept quietly: the play after the win goes on as it would have without the save.
+    const KXRandom::Kept draws;
+    WriteSave(GetMissionId(), save, {}, {}, false);
 }
 
 bool VLGame::PerformOperation(uint32_t& result) {
@@ -412,8 +441,21 @@ bool VLGame::LoadPending(uint32_t& result) {
         result = kResultLoadRefused;
         return true;
     }
+    if (read && IsCampaignMissionOver()) {
+        // The save read ended this very mission: what follows it comes next, as after its win in
+        // play (VLMainLoops); its world is not played on, nor its win counted again.
+        CountPlayTime(false);
+        result = kResultWon;
+        return true;
+    }
     if (read && mbInElmswold) SendScriptMessage(mpEngine, kScriptCampEntered);
     return false;
+}
+
+bool VLGame::IsCampaignMissionOver() {
+    const VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
+    const VLMission* current = campaign != nullptr ? campaign->GetCurrentMission() : nullptr;
+    return current != nullptr && current->mulState == VLMission::Won && !campaign->HasEnded();
 }
 
 void VLGame::Refresh(bool bCursor, bool bFlip) {

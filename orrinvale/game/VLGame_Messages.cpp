@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "orrinvale/campaign/VLCampaignInterface.h"
 #include "orrinvale/campaign/VLPlayerProfile.h"
 #include "orrinvale/campaign/VLPlayerProfileManager.h"
 #include "orrinvale/campaign/VLSaveGame.h"
@@ -64,7 +65,9 @@ constexpr uint32_t kNoQuickSaveText = 394, kNoPreviousQuickSaveText = 395;
 // The message of a quick save in place whose rotation (the one before it becoming the previous
 // one) could not be put in place yet: the set's record does it once the disk takes the rename.
 constexpr uint32_t kRotationLeftText = 361;
-constexpr uint32_t kOtherMissionQuestion = 261;
+// The question before a load of another mission's save, which names it ("%s" its shown name, then
+// its mission's) and what is left: the camp as it stands, a won mission, a mission.
+constexpr uint32_t kLeaveCampQuestion = 444, kLeaveWonQuestion = 445, kLeaveMissionQuestion = 446;
 // The jingles of a quick action started: the slot emptied, or still held by someone.
 constexpr VLjingle kQuickActionDone = VLjingle(4);
 constexpr VLjingle kQuickActionKept = VLjingle(5);
@@ -474,8 +477,18 @@ void VLGame::Process_MSG_QUICK_LOAD(const VLMessage*) {
         return;
     }
     if (save->GetMissionID() != GetMissionId()) {
+        // The player is told which save he loads, and what he leaves for it: after the load
+        // "Continue" holds that save, and of the camp or the mission (won or not) only what he saved
+        // of it is left.
+        const VLCampaignInterface* campaign = VLCampaignInterface::mpInstance;
+        const uint32_t question =
+            mbInElmswold ? kLeaveCampQuestion : mpEngine->mbMissionWon ? kLeaveWonQuestion : kLeaveMissionQuestion;
+        const std::string mission =
+            campaign != nullptr ? campaign->GetMissionShownName(save->GetMissionID()) : std::string();
+        const std::wstring asked =
+            Toolbox::FillWords(Toolbox::GetMenuText(question), {Toolbox::Convert(save->GetText()), mission});
         VLMenusInterface* menus = VLMenusInterface::mpInstance;
-        if (menus == nullptr || !menus->AskForConfirmation(&mui, Toolbox::GetMenuText(kOtherMissionQuestion))) return;
+        if (menus == nullptr || !menus->AskForConfirmation(&mui, asked)) return;
     }
     mgameOperation.mulType = VLGameOperation::kLoad;
     mgameOperation.mpSaveGame = save;

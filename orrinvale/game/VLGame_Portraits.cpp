@@ -152,6 +152,8 @@ void VLGame::SimulatePersistentWidget() {
 // --- After a load ---------------------------------------------------------------------------------
 
 void VLGame::ResynchronizeAfterLoad() {
+    // A world read won was won before: its win is kept where it was saved.
+    if (mpEngine != nullptr) mbWinKept = mpEngine->mbMissionWon;
     // 1. and 2. Each character with a panel: its selection, its life and its quick actions shown.
     bool quickActions = false;
     if (mpEngine != nullptr && mpPortraitBar != nullptr) {

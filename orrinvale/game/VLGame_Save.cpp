@@ -93,8 +93,9 @@ bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
         KXError(false, kSource, __LINE__, "The save '%s' could not be read: %s.", name.c_str(),
                 mbWorldHalfRead ? "the mission is left" : "it is refused, the mission goes on as it was");
     }
-    // 11. "Continue" follows; the message.
+    // 11. "Continue" follows (Start takes up the mission's start after a restart); the message.
     if (result) {
+        if (save->IsRestart()) NameRestartStart(save);
         const std::wstring unfollowed = MakeContinueSaveGame(save);
         if (!save->IsRestart() && !save->IsElmswold())
             DisplayMessage(Followed(kLoadedText, kLoadedUnfollowedText, unfollowed), kMessageFrames);
@@ -103,7 +104,7 @@ bool VLGame::Serialize(uint32_t missionId, VLSaveGame* save, bool bWrite) {
 }
 
 bool VLGame::WriteSave(uint32_t missionId, VLSaveGame* save, const std::function<bool(KXReplacementSet&)>& more,
-                       const std::function<void()>& undo) {
+                       const std::function<void()>& undo, bool bTold) {
     mbWorldHalfRead = false;
     if (save == nullptr) return false;
     // 2. to 7. The save written into memory; 9. the thumbnail, the engine's snapshot picture. Then
@@ -146,9 +147,9 @@ bool VLGame::WriteSave(uint32_t missionId, VLSaveGame* save, const std::function
     }
     // The record brought up to date; 11. "Continue" follows; the message.
     save->SynchronizeWithFile();
-    if (mpCampaignMap != nullptr) mpCampaignMap->SetAnnouncement(Toolbox::GetMenuText(kSavedText));
+    if (bTold && mpCampaignMap != nullptr) mpCampaignMap->SetAnnouncement(Toolbox::GetMenuText(kSavedText));
     const std::wstring unfollowed = MakeContinueSaveGame(save);
-    if (!save->IsRestart() && !save->IsElmswold())
+    if (bTold && !save->IsRestart() && !save->IsElmswold())
         DisplayMessage(Followed(kSavedText, kSavedUnfollowedText, unfollowed), kMessageFrames);
     return true;
 }
@@ -462,6 +463,16 @@ bool VLGame::AddStartFile(KXReplacementSet& set, const VLSaveGame* save) const {
     const VLSaveGame* loaded = mgameOperation.mpSaveGame;
     if (loaded == nullptr || (!loaded->IsContinue() && !loaded->IsRestart())) return true;
     return profile->NameStartSave(set, loaded->GetLeafName());
+}
+
+void VLGame::NameRestartStart(const VLSaveGame* save) {
+    VLPlayerProfile* profile = ActiveProfile();
+    if (profile == nullptr) return;
+    KXReplacementSet set(profile->GetSaveGameDirectory());
+    if (AddStartFile(set, save) && (set.IsEmpty() || set.Commit())) return;
+    KXError(false, kSource, __LINE__,
+            "The file %s could not name the mission's start after the restart: Start takes up what it named before.",
+            profile->GetStartFileName().c_str());
 }
 
 bool VLGame::SerializeForRestart(bool bWrite) {

@@ -5,7 +5,9 @@
 //   "Restart" changed where the readers refuse them (the game object's tag in the world) and
 //   sealed again, so that only the readers can tell. Start takes the mission back from them: the
 //   load is refused as a damaged save's is, before a frame of the mission is played or a file
-//   written, and the game goes on where it was, at the main menu with the refusal's notice;
+//   written, and the game goes on where it was, at the main menu; "Continue", which Start would
+//   take up again and again, is kept beside as "Continue.damaged" with its thumbnail, and the
+//   notice says so and that Start now takes up "Restart";
 // - a player whose own "Player" file is cut while the profiles file is damaged: he is named at the
 //   start, his folder stays as it was, and the new player the damaged profiles file asks for is
 //   given a folder past his; his file put back whole, the next start brings him back beside her;
@@ -160,7 +162,27 @@ TEST_F(SavesAndPlayers, ASealedSaveItsReadersRefuseIsRefusedAndTheGameGoesOnWher
     EXPECT_NE(std::string(log.begin(), log.end()).find("holds its checksum: its refusal is a fault of the game"),
               std::string::npos)
         << std::string(log.begin(), log.end());
-    // The player as he was, and every save as it was: nothing written over them.
+    // The player as he was, and every save as it was: nothing written over them, "Continue" kept
+    // beside with its thumbnail, its entry gone, and the player told.
+    const zrtest::WorldState refused = zrtest::ReadWorldState(second.mFolder / "refused.txt");
+    ASSERT_TRUE(refused.mbRead);
+    std::string told;
+    for (const std::string& line : refused.mvecAsked) told += (told.empty() ? "" : " ") + line;
+    const fs::path resume = Find(folder / "Data" / "Savegame", "Continue.damaged");
+    ASSERT_FALSE(resume.empty());
+    const std::string kept = "Data/Savegame/" + resume.parent_path().filename().string() + "/Continue.damaged";
+    EXPECT_EQ(told, "The saved game Start takes up is damaged and cannot be loaded: it is kept as '" + kept +
+                        "'. Start now takes up the saved game \"Restart\" of the mission \"The stocks of Thornbury\".");
+    EXPECT_FALSE(zrtest::ListsSave(folder / "Data" / "Savegame" / "Profiles", "Continue"));
+    std::map<std::string, std::vector<char>> moved = before;
+    for (const char* name : {"Continue", "Continue_t"}) {
+        const std::string from = (resume.parent_path() / name).string();
+        const std::string to = from.substr(0, from.size() - std::string(name).size()) +
+                               (std::string(name) == "Continue" ? "Continue.damaged" : "Continue.damaged_t");
+        ASSERT_EQ(moved.count(from), 1u) << from;
+        moved[to] = moved[from];
+        moved.erase(from);
+    }
     const zrtest::WorldState menuBefore = zrtest::ReadWorldState(second.mFolder / "before.txt");
     const zrtest::WorldState menuAfter = zrtest::ReadWorldState(second.mFolder / "after.txt");
     ASSERT_TRUE(menuBefore.mbRead);
@@ -169,7 +191,7 @@ TEST_F(SavesAndPlayers, ASealedSaveItsReadersRefuseIsRefusedAndTheGameGoesOnWher
     EXPECT_FALSE(menuBefore.mmapProfile.empty());
     EXPECT_EQ(menuAfter.mmapProfile, menuBefore.mmapProfile);
     EXPECT_EQ(menuAfter.mvecSummary, menuBefore.mvecSummary);
-    EXPECT_TRUE(Files(folder / "Data" / "Savegame") == before);
+    EXPECT_TRUE(Files(folder / "Data" / "Savegame") == moved);
     EXPECT_TRUE(fs::exists(second.mFolder / "refused.tga"));
 }
 

@@ -272,14 +272,15 @@ TEST_F(MainLoopsTest, StartWithoutContinueOrRestartResetsTheCampaignAndDetermine
 }
 
 // Start takes up the save the player's Start file names, written in the set of that save
-// ("Continue" when a mission is left for the main menu and after each save and load, "Restart" at a
-// mission's start), whatever the files' times: a folder copied in a way that dates its files anew
-// plays on. A folder without that file (an earlier version's) goes by the times as before: the
-// newer of the two, to the file's own sub-second time, a tie going to "Continue"; so does one whose
-// file is damaged, cut, too large, naming another save, or no file at all (a folder, a link, a
-// FIFO), each told in the log, nothing waiting or crashing. One save listed alone is taken whatever
-// the file says.
-TEST_F(MainLoopsTest, StartTakesUpTheSaveItsStartFileNamesElseTheNewerOfContinueAndRestart) {
+// ("Continue" when a mission is left for the main menu, at a mission's end and after each save and
+// load, "Restart" at a mission's start), whatever the files' times: a folder copied in a way that
+// dates its files anew plays on. Only a folder without that file (an earlier version's) goes by the
+// times as before: the newer of the two, to the file's own sub-second time, a tie going to
+// "Continue". One whose file is damaged, cut, too large, naming another save, or no file at all (a
+// folder, a link, a FIFO) has lost its word: Start takes up "Continue", never by the times
+// ("Restart" when nothing bears the name of "Continue"), each told in the log, nothing waiting or
+// crashing. One save listed alone is taken whatever the file says.
+TEST_F(MainLoopsTest, StartTakesUpTheSaveItsStartFileNamesAndGoesByTheTimesOnlyWithoutOne) {
     // What bears the Start file's name.
     enum class Start { kNone, kContinue, kRestart, kDamaged, kCut, kUnsealed, kLarge, kOther, kFolder, kFifo, kLink };
     struct Row {
@@ -288,6 +289,8 @@ TEST_F(MainLoopsTest, StartTakesUpTheSaveItsStartFileNamesElseTheNewerOfContinue
         int mContinueAge;  // in milliseconds; -1: no such save
         int mRestartAge;
         const char* mpTaken;
+        // "Continue" listed, its file gone.
+        bool mbContinueGone = false;
     };
     // Within one second the files' own sub-second times tell which was written last; a tie (the
     // same instant) goes to "Continue".
@@ -305,14 +308,17 @@ TEST_F(MainLoopsTest, StartTakesUpTheSaveItsStartFileNamesElseTheNewerOfContinue
         {"restart named, newer", Start::kRestart, 100000, 10000, "Restart"},
         {"restart named, continue alone", Start::kRestart, 10000, -1, "Continue"},
         {"continue named, restart alone", Start::kContinue, -1, 10000, "Restart"},
-        {"continue named, damaged", Start::kDamaged, 100000, 10000, "Restart"},
-        {"continue named, cut", Start::kCut, 100000, 10000, "Restart"},
-        {"continue named without its checksum", Start::kUnsealed, 100000, 10000, "Restart"},
-        {"too large", Start::kLarge, 100000, 10000, "Restart"},
-        {"another save named", Start::kOther, 100000, 10000, "Restart"},
-        {"a folder", Start::kFolder, 100000, 10000, "Restart"},
-        {"a FIFO", Start::kFifo, 100000, 10000, "Restart"},
-        {"a link to a file naming continue", Start::kLink, 100000, 10000, "Restart"},
+        {"damaged, restart written later", Start::kDamaged, 100000, 10000, "Continue"},
+        {"damaged, restart written earlier", Start::kDamaged, 10000, 100000, "Continue"},
+        {"cut", Start::kCut, 100000, 10000, "Continue"},
+        {"continue named without its checksum", Start::kUnsealed, 100000, 10000, "Continue"},
+        {"too large", Start::kLarge, 100000, 10000, "Continue"},
+        {"another save named", Start::kOther, 100000, 10000, "Continue"},
+        {"a folder", Start::kFolder, 100000, 10000, "Continue"},
+        {"a FIFO", Start::kFifo, 100000, 10000, "Continue"},
+        {"a link to a file naming restart", Start::kLink, 10000, 100000, "Continue"},
+        {"damaged, continue's file gone", Start::kDamaged, 10000, 100000, "Restart", true},
+        {"continue named, its file gone", Start::kContinue, 10000, 100000, "Restart", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mpName);
@@ -339,10 +345,11 @@ TEST_F(MainLoopsTest, StartTakesUpTheSaveItsStartFileNamesElseTheNewerOfContinue
             case Start::kFolder: fs::create_directory(start); break;
             case Start::kFifo: ASSERT_EQ(mkfifo(start.c_str(), 0600), 0); break;
             case Start::kLink:
-                zrtest::WriteBytes("Elsewhere", named);
+                zrtest::WriteBytes("Elsewhere", zrtest::Sealed("Restart"));
                 fs::create_symlink(fs::absolute("Elsewhere"), start);
                 break;
         }
+        if (row.mbContinueGone) fs::remove(resume->GetFileName());
         Campaign().SetValue(VLCampaign::kMoney, 5);
         Loops().mdequeMenu = {{VLMenuIntro::kStart, nullptr}};
         {
@@ -354,7 +361,7 @@ TEST_F(MainLoopsTest, StartTakesUpTheSaveItsStartFileNamesElseTheNewerOfContinue
                 return line.find(start.string()) != std::string::npos;
             });
             const bool followed = row.meStart == Start::kContinue || row.meStart == Start::kRestart;
-            const bool listed = resume != nullptr && restart != nullptr;
+            const bool listed = resume != nullptr && restart != nullptr && !row.mbContinueGone;
             EXPECT_EQ(told, listed && !followed && row.meStart != Start::kNone);
         }
 
@@ -836,10 +843,11 @@ TEST_F(MainLoopsTest, ARefusedLoadGoesBackToWhereItWasAsked) {
 // of what stands at the save's name, the campaign read from its file as the game reads it: a whole
 // save is loaded; a damaged or a cut one is told damaged; one the disk fails to read (its bytes may
 // be whole) that it cannot be read, why in the system's words and what the player can do; a folder
-// or a FIFO, whose mission nothing tells, that it is no plain file. Start takes up only a save whose
-// mission is told (it begins a new campaign otherwise, as over a save of no mission of the
-// campaign). Refused from a running mission, that mission comes back as it was and tells the same.
-// What stands there is left as it lies.
+// or a FIFO, whose mission nothing tells, that it is no plain file. Refused from a running mission,
+// that mission comes back as it was and tells the same. What stands there is left as it lies; but
+// Start never begins anew over the save it should take up: one that cannot be read is refused with
+// the same words, nothing begun, and a damaged or cut one is kept beside as "Continue.damaged" (its
+// entry gone), the main menu telling where and what Start does now (a new campaign: no other save).
 TEST_F(MainLoopsTest, ARefusedLoadTellsWhyWhatStandsAtTheSavesNameCannotBeLoaded) {
     enum class Lying { kWhole, kDamaged, kCut, kUnread, kFolder, kFifo };
     enum class Way { kLoad, kStart, kInMission };
@@ -917,12 +925,26 @@ TEST_F(MainLoopsTest, ARefusedLoadTellsWhyWhatStandsAtTheSavesNameCannotBeLoaded
                 EXPECT_EQ(played[1].mpPutBack, fallback);
                 EXPECT_EQ(played[1].mstrPutBackText, told);
                 EXPECT_EQ(Loops().mvecNotices, (std::vector<std::wstring>{L"", L""}));
-            } else if (way == Way::kStart && untold) {
-                // A new campaign.
-                EXPECT_EQ(Loops().mvecSteps, (std::vector<std::string>{"menu", "game", "menu"}));
-                ASSERT_EQ(played.size(), 1u);
-                EXPECT_EQ(played[0].mulOperation, VLGameOperation::kNone);
-                EXPECT_EQ(Loops().mvecNotices, (std::vector<std::wstring>{L"", L""}));
+            } else if (way == Way::kStart) {
+                // Nothing begun: the main menu again, telling why, or where the damaged one is kept
+                // (a cut one is told so by its readers).
+                const bool damaged = lying == Lying::kDamaged || lying == Lying::kCut;
+                const std::string kept = file + ".damaged";
+                if (damaged) told = L"T440(" + Wide(kept) + L"|%s|%s) T442(%s|%s|%s)";
+                EXPECT_EQ(Loops().mvecSteps, lying == Lying::kCut ? (std::vector<std::string>{"menu", "load", "menu"})
+                                                                  : (std::vector<std::string>{"menu", "menu"}));
+                EXPECT_TRUE(played.empty());
+                EXPECT_EQ(Loops().mvecNotices, (std::vector<std::wstring>{L"", told}));
+                if (damaged) {
+                    EXPECT_FALSE(fs::exists(file));
+                    EXPECT_EQ(zrtest::ReadBytes(kept), bytes);
+                    EXPECT_EQ(mpProfile->GetSaveGame(name), nullptr);
+                    VLPlayerProfileManager::mInstance.Reset();
+                    ASSERT_TRUE(VLPlayerProfileManager::mInstance.Load());
+                    mpProfile = VLPlayerProfileManager::mInstance.GetActiveProfile();
+                    EXPECT_EQ(mpProfile->GetSaveGame(name), nullptr) << "the profiles written without it";
+                    continue;
+                }
             } else {
                 // The main menu again, telling why.
                 EXPECT_EQ(Loops().mvecSteps, untold ? (std::vector<std::string>{"menu", "menu"})
@@ -938,6 +960,141 @@ TEST_F(MainLoopsTest, ARefusedLoadTellsWhyWhatStandsAtTheSavesNameCannotBeLoaded
             }
         }
     }
+}
+
+// A save that ended its mission (its campaign, as the save plays it, holds the mission won and
+// the campaign going on: the "Continue" a won mission writes before its debriefing) leads to what
+// follows that mission, whether Start takes it up, the main menu's Load loads it or a running
+// mission loads it: the campaign as the save played it, and the next mission the mission loop
+// determines, with no load and the won mission not played again; the same camp, with the same band
+// and phase, as when the win was played through. A save of a mission not yet over is loaded as
+// ever.
+TEST_F(MainLoopsTest, AMissionsEndLeadsToWhatFollowsItAsTheWinInPlayDid) {
+    const VLMission* camp = &Campaign().GetMissions().front();
+    // What the campaign holds as a mission is played: its band's places among the characters,
+    // Thornbury's state, the score.
+    struct AtPlay {
+        std::vector<int32_t> mvecTeam;
+        uint32_t mulThornbury = 0;
+        int32_t mlScore = 0;
+    };
+    std::vector<AtPlay> atPlay;
+    const auto record = [&] {
+        AtPlay now;
+        for (const VLPCDescription* member : Campaign().GetMissionTeam())
+            now.mvecTeam.push_back(Campaign().GetDescriptionIndex(member));
+        now.mulThornbury = Campaign().GetMission(kThornbury)->mulState;
+        now.mlScore = Campaign().GetValue(VLCampaign::kScore);
+        atPlay.push_back(now);
+    };
+    // The win played through: Thornbury won (the engine's end counted into the campaign), the
+    // campaign as the end's save holds it, then the camp.
+    VLSaveSnapshot end;
+    Loops().mdequeMenu = {{VLMenuIntro::kStart, nullptr}};
+    Loops().mGame = [&](VLMission* mission, size_t game) {
+        record();
+        if (game != 0) return VLMainLoops::GameOutcome{VLGame::kResultMainMenu, {}};
+        Campaign().SetMissionDone(true, mission);
+        Campaign().AddValue(VLCampaign::kScore, 1070);
+        EXPECT_TRUE(end.Write([&](KXFile& file) {
+            file.SetStreamVersion(KXFile::CurrentStreamVersion);
+            return Campaign().Serialize(file);
+        }));
+        return VLMainLoops::GameOutcome{VLGame::kResultWon, {}};
+    };
+    Loops().Run();
+    ASSERT_EQ(Loops().mvecPlayed.size(), 2u);
+    ASSERT_EQ(Loops().mvecPlayed[1].mpMission, camp);
+    const int8_t phaseInPlay = Loops().mvecPlayed[1].mcPhase;
+    const AtPlay campInPlay = atPlay.back();
+    EXPECT_EQ(campInPlay.mulThornbury, VLMission::Won);
+    EXPECT_EQ(campInPlay.mlScore, 1070);
+    ASSERT_FALSE(end.IsEmpty());
+
+    enum class Way { kStart, kLoad, kInMission };
+    const std::pair<const char*, Way> ways[] = {
+        {"Start", Way::kStart}, {"Load", Way::kLoad}, {"a running mission's load", Way::kInMission}};
+    for (const auto& [wayName, way] : ways) {
+        for (const bool over : {true, false}) {
+            SCOPED_TRACE(std::string(wayName) + (over ? ", the end of Thornbury" : ", Thornbury not over"));
+            TearDown();
+            fs::remove_all("Data/Savegame");
+            SetUp();
+            atPlay.clear();
+            VLSaveGame* save = Save(way == Way::kStart ? "Continue" : "Savegame_000", kThornbury);
+            // The campaign as the save plays it.
+            Loops().mPlayedCampaign = [&](VLCampaign& campaign) {
+                ASSERT_TRUE(end.Read([&](KXFile& file) {
+                    file.SetStreamVersion(KXFile::CurrentStreamVersion);
+                    return campaign.Serialize(file);
+                }));
+                if (!over) campaign.GetCurrentMission()->mulState = VLMission::NotFinished;
+            };
+            if (way == Way::kLoad) Loops().mdequeMenu = {{VLMenuIntro::kLoad, save}};
+            if (way != Way::kLoad) Loops().mdequeMenu = {{VLMenuIntro::kStart, nullptr}};
+            Loops().mGame = [&](VLMission*, size_t game) {
+                record();
+                if (way == Way::kInMission && game == 0)
+                    return VLMainLoops::GameOutcome{VLGame::kResultLoadOther, {VLGameOperation::kLoad, save}};
+                return VLMainLoops::GameOutcome{VLGame::kResultMainMenu, {}};
+            };
+            Loops().Run();
+            const std::vector<ScriptedLoops::Played>& played = Loops().mvecPlayed;
+            ASSERT_FALSE(played.empty());
+            const ScriptedLoops::Played& next = played.back();
+            if (!over) {
+                // Thornbury loaded as ever.
+                EXPECT_EQ(next.mpMission, Campaign().GetMission(kThornbury));
+                EXPECT_EQ(next.mulOperation, VLGameOperation::kLoad);
+                EXPECT_EQ(next.mpSaveGame, save);
+                continue;
+            }
+            // The camp next, as after the win in play: no load, Thornbury not played again, the
+            // win counted once, as the save holds it.
+            EXPECT_EQ(std::count(Loops().mvecSteps.begin(), Loops().mvecSteps.end(), "load"), 0);
+            ASSERT_EQ(played.size(), way == Way::kInMission ? 2u : 1u);
+            EXPECT_EQ(next.mpMission, camp);
+            EXPECT_EQ(next.mulOperation, VLGameOperation::kNone);
+            EXPECT_EQ(next.mcPhase, phaseInPlay);
+            EXPECT_EQ(atPlay.back().mvecTeam, campInPlay.mvecTeam);
+            EXPECT_EQ(atPlay.back().mulThornbury, VLMission::Won);
+            EXPECT_EQ(atPlay.back().mlScore, 1070);
+        }
+    }
+}
+
+// The damaged save Start would take up (its checksum broken) goes beside with its thumbnail, under
+// the first kept name free ("Continue.damaged" taken, "Continue.damaged1"), before anything could be
+// written at its name, and out of the player's list: the main menu says where it is kept and what
+// Start does now, and the next Start does it, taking up "Restart" (its mission's start).
+TEST_F(MainLoopsTest, ADamagedSaveStartWouldTakeUpIsKeptBesideAndStartTakesUpWhatIsLeft) {
+    NumberedTexts texts;
+    VLSaveGame* resume = WholeSave("Continue", kTitheBarn);
+    VLSaveGame* restart = Save("Restart", kThornbury);
+    const std::string file = resume->GetFileName();
+    std::vector<uint8_t> bytes = zrtest::ReadBytes(file);
+    bytes[bytes.size() / 2] ^= 0x20;
+    zrtest::WriteBytes(file, bytes);
+    zrtest::WriteText(resume->GetThumbFileName(), "thumbnail");
+    zrtest::WriteText(file + ".damaged", "an earlier one kept");
+    zrtest::WriteBytes(mpProfile->GetStartFileName(), zrtest::Sealed("Continue"));
+    const std::wstring restartText = restart->GetText();
+    Loops().mdequeMenu = {{VLMenuIntro::kStart, nullptr}, {VLMenuIntro::kStart, nullptr}};
+    Loops().Run();
+
+    // Nothing begun the first time; the second Start takes up "Restart".
+    EXPECT_EQ(Loops().mvecSteps, (std::vector<std::string>{"menu", "menu", "load", "game", "menu"}));
+    ASSERT_EQ(Loops().mvecNotices.size(), 3u);
+    const std::string kept = file + ".damaged1";
+    EXPECT_EQ(Loops().mvecNotices[1], L"T440(" + Wide(kept) + L"|%s|%s) T441(" + restartText + L"|" +
+                                          Wide(Campaign().GetMissionShownName(kThornbury)) + L"|%s)");
+    ASSERT_EQ(Loops().mvecPlayed.size(), 1u);
+    EXPECT_EQ(Loops().mvecPlayed[0].mpSaveGame, mpProfile->GetSaveGame(std::string("Restart")));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(zrtest::ReadBytes(kept), bytes);
+    EXPECT_EQ(zrtest::ReadText(kept + "_t"), "thumbnail");
+    EXPECT_EQ(zrtest::ReadText(file + ".damaged"), "an earlier one kept");
+    EXPECT_EQ(mpProfile->GetSaveGame(std::string("Continue")), nullptr);
 }
 
 TEST_F(MainLoopsTest, TheMenusLoadIsCarriedIntoTheGame) {

@@ -216,6 +216,13 @@ public:
         return found != mmapMissionIdentifiers.end() ? found->second : std::string();
     }
 
+    // The shown name the test gives the mission of that id (mmapMissionShownNames), else none.
+    std::string GetMissionShownName(uint32_t missionId) const override {
+        const auto found = mmapMissionShownNames.find(missionId);
+        return found != mmapMissionShownNames.end() ? found->second : std::string();
+    }
+    std::map<uint32_t, std::string> mmapMissionShownNames;
+
     // The game object's side: the phase and whether the campaign has ended; the backup, the save
     // block and its copy are the eight values (the backup those at CreateBackup).
     int8_t GetARES() const override { return mcARES; }

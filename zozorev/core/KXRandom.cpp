@@ -19,3 +19,11 @@ int32_t KXRandom::Below(int32_t count) {
 }
 
 void KXRandom::Seed(uint32_t seed) { Generator().seed(seed); }
+
+struct KXRandom::Kept::State {
+    std::mt19937 mGenerator;
+};
+
+KXRandom::Kept::Kept() : mpState(std::make_unique<State>(State{Generator()})) {}
+
+KXRandom::Kept::~Kept() { Generator() = mpState->mGenerator; }

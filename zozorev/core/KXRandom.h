@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 // The one source of randomness of the engine and the game. Every draw goes through it, so a test
 // that seeds it (and drives the clock) replays a run exactly. Drawn from the main thread only.
@@ -14,6 +15,20 @@ public:
     static int32_t Below(int32_t count);
     // Restarts the sequence; the process starts as if seeded with kDefaultSeed.
     static void Seed(uint32_t seed);
+
+    // The sequence as it stands, put back whole when the object goes: whatever seeds or draws
+    // meanwhile (a save seeds afresh) leaves the draws that follow as they would have been.
+    class Kept {
+    public:
+        Kept();
+        ~Kept();
+        Kept(const Kept&) = delete;
+        Kept& operator=(const Kept&) = delete;
+
+    private:
+        struct State;
+        std::unique_ptr<State> mpState;
+    };
 
     static constexpr uint32_t kDefaultSeed = 5489u;
 };

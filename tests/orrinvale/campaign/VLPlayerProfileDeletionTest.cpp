@@ -196,15 +196,17 @@ TEST_F(PlayerProfileDeletionTest, TheGamesFilesAreTheNamesItGivesAndTheSavesHisP
     };
     const Row rows[] = {
         // The game's naming: his file, Start's, the saves and their thumbnails, the quick saves
-        // kept beside.
+        // kept beside, and the "Continue" and "Restart" that Start kept beside.
         {"Player", kGame}, {"Start", kGame}, {"Savegame_000", kGame}, {"Savegame_000_t", kGame}, {"Savegame_999", kGame},
         {"Savegame_1000", kGame}, {"Savegame_4294967295", kGame}, {"Savegame_4294967295_t", kGame}, {"Continue", kGame},
         {"Continue_t", kGame}, {"Restart", kGame}, {"Restart_t", kGame}, {"QuickSave", kGame}, {"QuickSave_t", kGame},
         {"ExQuickSave", kGame}, {"ExQuickSave_t", kGame}, {"Elmswold", kGame}, {"Elmswold_t", kGame},
         {"QuickSave.damaged", kGame}, {"QuickSave.damaged_t", kGame}, {"QuickSave.damaged1", kGame},
-        {"QuickSave.damaged999_t", kGame},
+        {"QuickSave.damaged999_t", kGame}, {"Continue.damaged", kGame}, {"Continue.damaged_t", kGame},
+        {"Restart.damaged2", kGame}, {"Restart.damaged2_t", kGame},
         // Any of those a start kept beside a folder at its name.
         {"ExQuickSave.kept", kGame}, {"Player.kept1", kGame}, {"QuickSave_t.kept999", kGame}, {".Start.kept.commit", kGame},
+        {"Continue.damaged.kept", kGame},
         // Their records and unfinished files, a record's own among them.
         {".Continue.commit", kGame}, {".Continue.1.commit", kGame}, {".Continue.10.commit", kGame},
         {".QuickSave.damaged1.commit", kGame}, {".Player.0000abcd.00000001.writing", kGame},
@@ -219,7 +221,8 @@ TEST_F(PlayerProfileDeletionTest, TheGamesFilesAreTheNamesItGivesAndTheSavesHisP
         {"Continue_1", kNot}, {"Continue_t_t", kNot}, {"continue", kNot}, {"Player_t", kNot}, {"Start_t", kNot},
         {"Profiles", kNot}, {"notes.txt", kNot}, {".notes.commit", kNot}, {".Continue.0.commit", kNot},
         {".Continue.01.commit", kNot}, {".Continue.x.commit", kNot}, {".Continue", kNot}, {"QuickSave.damaged01", kNot},
-        {"QuickSave.damaged0", kNot}, {"QuickSave.damaged1000", kNot}, {"Continue.damaged", kNot},
+        {"QuickSave.damaged0", kNot}, {"QuickSave.damaged1000", kNot}, {"Elmswold.damaged", kNot},
+        {"Continue.damaged01", kNot}, {"ExQuickSave.damaged", kNot},
         {".Continue.1.2.writing", kNot}, {".notes.txt.00000001.00000002.writing", kNot},
         {".Continue.0000000g.00000001.writing", kNot}, {".Continue.00000001.00000002.writing.writing", kNot},
         {".commit", kNot}, {".writing", kNot}, {"ExQuickSave.kept0", kNot}, {"ExQuickSave.kept01", kNot},

@@ -190,11 +190,12 @@ INSTANTIATE_TEST_SUITE_P(Ends, VLGameEndTest,
                                          EndRow{"LostWithTheScriptsText", false, 1, VLGame::kResultLost, 2, 1, 2}),
                          [](const testing::TestParamInfo<EndRow>& info) { return info.param.name; });
 
-// The mission whose end ends the campaign (the campaign says so once the mission is won or lost)
-// writes the world and the campaign as they end into "Continue", where a later start finds the
-// end; a mission that leaves the campaign going on writes none. A "Continue" the disk refuses is
-// not counted as written, and one that had no file loses its entry.
-TEST_F(VLGameLoopTest, TheMissionThatEndsTheCampaignKeepsTheEndInContinue) {
+// A won mission, and the mission whose end ends the campaign (the campaign says so once the mission
+// is won or lost), write the world and the campaign as they end into "Continue" before the
+// debriefing shows, the Start file naming it: a stop on the debriefing or anywhere after it takes
+// up that end. A lost mission that leaves the campaign going on writes none. A "Continue" the disk
+// refuses is not counted as written, and one that had no file loses its entry.
+TEST_F(VLGameLoopTest, AWonMissionAndTheCampaignsEndAreKeptInContinueBeforeTheDebriefing) {
     using Fault = KXFileReplacement::Fault;
     struct Row {
         const char* mpName;
@@ -205,6 +206,7 @@ TEST_F(VLGameLoopTest, TheMissionThatEndsTheCampaignKeepsTheEndInContinue) {
     const Row rows[] = {{"the final mission won", true, true, false},
                         {"the bonus mission lost", false, true, false},
                         {"a mission won, the campaign going on", true, false, false},
+                        {"a mission lost, the campaign going on", false, false, false},
                         {"the final mission won, the disk refusing the save", true, true, true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mpName);
@@ -220,24 +222,37 @@ TEST_F(VLGameLoopTest, TheMissionThatEndsTheCampaignKeepsTheEndInContinue) {
             if (row.mbWin) mpGame->GetEngine()->Win(true);
             mpGame->GetEngine()->QuitMission();
         };
+        // What lies on the disk when the debriefing shows.
+        bool keptAtDebriefing = false;
+        std::vector<uint8_t> startAtDebriefing;
+        mMenus.mOnDebriefing = [&] {
+            const VLSaveGame* kept = profile->GetSaveGame(std::string("Continue"));
+            keptAtDebriefing = kept != nullptr && std::filesystem::exists(kept->GetFileName());
+            if (std::filesystem::exists(profile->GetStartFileName()))
+                startAtDebriefing = zrtest::ReadBytes(profile->GetStartFileName());
+        };
         VLGame& game = BuildTimed();
         {
             zrtest::ReportLog reports;
             EXPECT_EQ(game.GameLoop(), row.mbWin ? VLGame::kResultWon : VLGame::kResultLost);
         }
+        mMenus.mOnDebriefing = nullptr;
         KXFileReplacement::SetFault(Fault{});
         const uint32_t ticksAtEnd = game.GetEngine()->mulFrameCounter;
-        const bool saved = row.mbEnds && !row.mbRefused;
-        EXPECT_EQ(game.mbCampaignEndSaved, saved);
+        const bool saved = (row.mbWin || row.mbEnds) && !row.mbRefused;
+        EXPECT_EQ(game.mbCampaignEndSaved, saved && row.mbEnds);
+        EXPECT_EQ(keptAtDebriefing, saved);
         VLSaveGame* end = profile->GetSaveGame(std::string("Continue"));
         EXPECT_EQ(end != nullptr, saved);
         if (!saved) continue;
         ASSERT_TRUE(std::filesystem::exists(end->GetFileName()));
+        EXPECT_EQ(startAtDebriefing, zrtest::Sealed("Continue"));
         // The world as the mission ended: read back, it stands at the end's frame.
         VLGame& later = BuildTimed();
         zrtest::ReportLog reports;
         ASSERT_TRUE(later.Serialize(0x3141, end, false));
         EXPECT_EQ(later.GetEngine()->mulFrameCounter, ticksAtEnd);
+        EXPECT_EQ(later.GetEngine()->mbMissionWon, row.mbWin);
         // The profiles on the disk name it.
         VLPlayerProfileManager::mInstance.Reset();
         ASSERT_TRUE(VLPlayerProfileManager::mInstance.Load());
@@ -246,6 +261,132 @@ TEST_F(VLGameLoopTest, TheMissionThatEndsTheCampaignKeepsTheEndInContinue) {
             named = named || written->GetSaveGame(std::string("Continue")) != nullptr;
         EXPECT_TRUE(named);
     }
+}
+
+// The moment a mission is won in play, before the band leaves the map, "Continue" takes the world
+// as it stands, won, the Start file naming it, quietly (no "Game saved" over the question): a stop
+// there takes the won mission up. Once: the frames after it write nothing more, and a world loaded
+// won (its win kept where it was saved) writes nothing of itself. A win the disk refuses is told
+// as a refused save.
+TEST_F(VLGameLoopTest, AWinInPlayIsKeptInContinueTheMomentItIsWon) {
+    using Fault = KXFileReplacement::Fault;
+    VLPlayerProfile* profile = ActiveProfile();
+    std::vector<uint8_t> keptAtWin;
+    uint32_t ticksAtWin = 0;
+    std::wstring messageAtWin = L"-";
+    mFrames.mOnFrame = [&](uint32_t frame) {
+        if (frame == 2) {
+            ticksAtWin = mpGame->GetEngine()->mulFrameCounter;
+            mpGame->GetEngine()->Win(true);
+        }
+        const VLSaveGame* kept = profile->GetSaveGame(std::string("Continue"));
+        if (frame == 3 && kept != nullptr) {
+            keptAtWin = zrtest::ReadBytes(kept->GetFileName());
+            messageAtWin = mpGame->mulMessageFrames != 0 ? mpGame->mstrMessage : std::wstring();
+        }
+        // Nothing written again in the frames after.
+        if (frame == 6 && kept != nullptr && zrtest::ReadBytes(kept->GetFileName()) != keptAtWin)
+            ADD_FAILURE() << "written again";
+        if (frame == 6) mpGame->mgameOperation.mulType = VLGameOperation::kLeave;
+    };
+    VLGame& game = BuildTimed();
+    {
+        zrtest::ReportLog reports;
+        // Quit game writes "Continue" again, of the world as it is left.
+        EXPECT_EQ(game.GameLoop(), VLGame::kResultMainMenu);
+    }
+    ASSERT_FALSE(keptAtWin.empty()) << "the win was not kept";
+    EXPECT_EQ(messageAtWin, L"");
+    EXPECT_EQ(zrtest::ReadBytes(profile->GetStartFileName()), zrtest::Sealed("Continue"));
+    // Read back: the world won, at the frame after the win's tick.
+    const std::filesystem::path won = "won-kept";
+    zrtest::WriteBytes(won, keptAtWin);
+    VLSaveGame* copy = profile->CreateSaveGame(L"won", "Savegame_007");
+    std::filesystem::copy_file(won, copy->GetFileName());
+    copy->SynchronizeWithFile();
+    {
+        VLGame& later = BuildTimed();
+        zrtest::ReportLog reports;
+        ASSERT_TRUE(later.Serialize(0x3141, copy, false));
+        EXPECT_TRUE(later.GetEngine()->mbMissionWon);
+        EXPECT_EQ(later.GetEngine()->mulFrameCounter, ticksAtWin + 1);
+    }
+
+    // A world loaded won writes nothing of its own: "Continue" is the load's copy, as it stays.
+    std::filesystem::remove(profile->GetSaveGame(std::string("Continue"))->GetFileName());
+    mFrames.mvecTimes.clear();
+    std::vector<uint8_t> copied;
+    mFrames.mOnFrame = [&](uint32_t frame) {
+        const VLSaveGame* kept = profile->GetSaveGame(std::string("Continue"));
+        const std::vector<uint8_t> now = kept != nullptr && std::filesystem::exists(kept->GetFileName())
+                                             ? zrtest::ReadBytes(kept->GetFileName())
+                                             : std::vector<uint8_t>();
+        if (frame == 1) copied = now;
+        if (frame > 1 && now != copied) ADD_FAILURE() << "written at frame " << frame;
+        if (frame == 4) mpGame->mgameOperation.mulType = VLGameOperation::kLeave;
+    };
+    {
+        VLGame& loaded = BuildTimed();
+        loaded.mgameOperation = VLGameOperation{VLGameOperation::kLoad, copy};
+        zrtest::ReportLog reports;
+        EXPECT_EQ(loaded.GameLoop(), VLGame::kResultMainMenu);
+        EXPECT_TRUE(loaded.mbWinKept);
+    }
+    EXPECT_EQ(copied, zrtest::ReadBytes(copy->GetFileName()));
+
+    // Refused by a full disk: told as every refused save is.
+    mFrames.mvecTimes.clear();
+    std::wstring told;
+    mFrames.mOnFrame = [&](uint32_t frame) {
+        if (frame == 2) {
+            KXFileReplacement::SetFault(Fault{KXFileReplacement::FaultKind::kWrite, 0, ""});
+            mpGame->GetEngine()->Win(true);
+        }
+        if (frame == 3) {
+            KXFileReplacement::SetFault(Fault{});
+            told = mpGame->mstrMessage;
+            mpGame->mgameOperation.mulType = VLGameOperation::kLeave;
+        }
+    };
+    {
+        VLGame& refused = BuildTimed();
+        zrtest::ReportLog reports;
+        EXPECT_EQ(refused.GameLoop(), VLGame::kResultMainMenu);
+    }
+    EXPECT_EQ(told,
+              Toolbox::GetMenuText(VLGame::kSaveRefusedText) + L" " + Toolbox::GetMenuText(VLSaveGame::kDiskFullText));
+}
+
+// A save of this very mission read in place that brings the campaign back with the mission won and
+// over (the end a won mission keeps before its debriefing, loaded from its pause menu after a
+// restart, say) is not played on: the loop returns as after the win, for what follows it, without
+// a debriefing or a tick of that world. A save of the mission going on is played on.
+TEST_F(VLGameLoopTest, ALoadInPlaceOfTheMissionsEndLeavesForWhatFollowsIt) {
+    VLPlayerProfile* profile = ActiveProfile();
+    for (const bool over : {true, false}) {
+        SCOPED_TRACE(over ? "the mission's end" : "the mission going on");
+        mMission.mulState = VLMission::NotFinished;
+        mFrames.mvecTimes.clear();
+        VLSaveGame* save = profile->CreateSaveGame(L"end", "Savegame_003");
+        uint32_t ticksAtLoad = 0;
+        mFrames.mOnFrame = [&](uint32_t frame) {
+            if (frame == 2) {
+                ASSERT_TRUE(mpGame->Serialize(0x3141, save, true));
+                // What the read brings back.
+                if (over) mMission.mulState = VLMission::Won;
+                ticksAtLoad = mpGame->GetEngine()->mulFrameCounter;
+                mpGame->mgameOperation = VLGameOperation{VLGameOperation::kLoad, save};
+            }
+            if (frame == 4) mpGame->mgameOperation.mulType = VLGameOperation::kLeave;
+        };
+        VLGame& game = BuildTimed();
+        zrtest::ReportLog reports;
+        EXPECT_EQ(game.GameLoop(), over ? VLGame::kResultWon : VLGame::kResultMainMenu);
+        EXPECT_EQ(mMenus.Count("DisplayDebriefing"), 0u);
+        EXPECT_EQ(mFrames.mvecTimes.size(), over ? 2u : 4u);
+        if (over) EXPECT_EQ(game.GetEngine()->mulFrameCounter, ticksAtLoad) << "no tick of the world read";
+    }
+    mMission.mulState = VLMission::NotFinished;
 }
 
 TEST_F(VLGameLoopTest, ADebriefingAskingForTheRestartSaveLoadsItInPlaceNextFrame) {

@@ -169,12 +169,15 @@ TEST_F(VLGameMessagesTest, AQuickLoadOfAnotherMissionAsksAndLoadsOnlyOnYes) {
     EXPECT_EQ(game.mgameOperation.mulType, VLGameOperation::kLoad);
     EXPECT_EQ(game.mgameOperation.mpSaveGame, profile->GetSaveGame(std::string("QuickSave")));
     game.mgameOperation = VLGameOperation();
-    // The key of 13 and 16 held: the previous quick save, of another mission, asks; no keeps the game.
+    // The key of 13 and 16 held: the previous quick save, of another mission, asks, naming it and
+    // its mission and telling what is left of the mission; no keeps the game.
+    mCampaign.mmapMissionShownNames[0x2718] = "The mill road";
     mBus.mbModifierAdd = true;
     mMenus.mbConfirmation = false;
     Simple(MSG_QUICK_LOAD);
     ASSERT_EQ(mMenus.mvecQuestions.size(), 1u);
-    EXPECT_EQ(mMenus.mvecQuestions[0], Toolbox::GetMenuText(261));
+    const std::wstring asked = L"Load the saved game \"x\" of the mission \"The mill road\"? ";
+    EXPECT_EQ(mMenus.mvecQuestions[0], asked + L"This mission is left: what you have not saved of it is lost.");
     EXPECT_EQ(Calls(mMenus, "AskForConfirmation").size(), 1u);
     EXPECT_EQ(game.mgameOperation.mulType, VLGameOperation::kNone);
     mMenus.mbConfirmation = true;
@@ -182,6 +185,19 @@ TEST_F(VLGameMessagesTest, AQuickLoadOfAnotherMissionAsksAndLoadsOnlyOnYes) {
     EXPECT_EQ(mMenus.mvecQuestions.size(), 2u);
     EXPECT_EQ(game.mgameOperation.mulType, VLGameOperation::kLoad);
     EXPECT_EQ(game.mgameOperation.mpSaveGame, profile->GetSaveGame(std::string("ExQuickSave")));
+    // Over a won mission, its win goes with what is not saved of it; over the camp, the camp as it
+    // stands.
+    game.mgameOperation = VLGameOperation();
+    game.GetEngine()->mbMissionWon = true;
+    Simple(MSG_QUICK_LOAD);
+    ASSERT_EQ(mMenus.mvecQuestions.size(), 3u);
+    EXPECT_EQ(mMenus.mvecQuestions[2],
+              asked + L"This won mission is left: what you have not saved of it is lost, its win with it.");
+    VLGame& camp = Game(kCamp);
+    Simple(MSG_QUICK_LOAD);
+    ASSERT_EQ(mMenus.mvecQuestions.size(), 4u);
+    EXPECT_EQ(mMenus.mvecQuestions[3], asked + L"The camp is left as it stands: what you have not saved of it is lost.");
+    EXPECT_EQ(camp.mgameOperation.mpSaveGame, profile->GetSaveGame(std::string("ExQuickSave")));
 }
 
 // F12 and Left Shift+F12 with no quick save to load, never listed or listed with no file, say that

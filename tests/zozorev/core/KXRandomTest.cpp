@@ -21,6 +21,22 @@ TEST(KXRandom, SeedingReplaysTheSameSequence) {
     EXPECT_NE(Draws(100), first);
 }
 
+// What seeds and draws while the sequence is kept leaves the draws after it as they would have
+// been without it.
+TEST(KXRandom, AKeptSequenceGoesOnAsIfNothingHadDrawnMeanwhile) {
+    KXRandom::Seed(77);
+    Draws(10);
+    const std::vector<int32_t> untouched = Draws(50);
+    KXRandom::Seed(77);
+    Draws(10);
+    {
+        const KXRandom::Kept kept;
+        KXRandom::Seed(99);
+        Draws(30);
+    }
+    EXPECT_EQ(Draws(50), untouched);
+}
+
 TEST(KXRandom, DrawsStayInTheirRanges) {
     KXRandom::Seed(KXRandom::kDefaultSeed);
     bool sawLargeDraw = false;
