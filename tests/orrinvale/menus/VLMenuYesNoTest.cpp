@@ -399,13 +399,13 @@ TEST_P(VLMenuYesNoSizeTest, EveryQuestionAndNoticeOfTheGameStandsWholeOnThePanel
     // A damaged save Start would take up, kept beside, and what Start does now; one that could not
     // be kept beside. The question before loading another mission's save, the longest name the
     // save window takes: over the camp, a won mission, a mission.
-    const std::string title(VLMenuLoadSave::kTitleLimit, 'W');
+    const std::string saveTitle(VLMenuLoadSave::kTitleLimit, 'W');
     sentences.push_back(
-        {words(440, {folder + "/Continue.damaged999"}) + L" " + words(441, {title, "The stocks of Thornbury"})});
+        {words(440, {folder + "/Continue.damaged999"}) + L" " + words(441, {saveTitle, "The stocks of Thornbury"})});
     sentences.push_back({words(440, {folder + "/Restart.damaged999"}) + L" " + Toolbox::GetMenuText(442)});
     sentences.push_back({words(443, {folder + "/Continue"})});
     for (uint32_t question : {444u, 445u, 446u})
-        sentences.push_back({words(question, {title, "The stocks of Thornbury"})});
+        sentences.push_back({words(question, {saveTitle, "The stocks of Thornbury"})});
     // A deletion the disk refused for want of room: the disk full, the quota used up.
     sentences.push_back({Toolbox::GetMenuText(385) + L" " + Toolbox::GetMenuText(410)});
     sentences.push_back({Toolbox::GetMenuText(400) + L" " + Toolbox::GetMenuText(411)});
