@@ -98,7 +98,7 @@ zrtest::ProgramRun Played() { return zrtest::PlayProgram(ZR_GAME_DIR, "played", 
 // At the names F11 writes (the previous quick save's, the thumbnail's) and Start's file: each run
 // on previous-after-start.txt. F11 over a taken rotation or thumbnail is refused and says what lies
 // where, in this run and the next; moved away, F11 saves. Start's file taken passes by: F11 and
-// Quit game save, and the next start takes the mission up as the files' times tell.
+// Quit game save, and every start takes a mission up.
 TEST(TakenName, IsLeftAsItLiesToldAndBlocksNoSaveOnceMovedAway) {
     const zrtest::ProgramRun played = Played();
     ASSERT_EQ(played.mnCode, 0) << zrtest::LogTail(played.mstrLog);
@@ -161,9 +161,9 @@ TEST(TakenName, IsLeftAsItLiesToldAndBlocksNoSaveOnceMovedAway) {
     }
 }
 
-// "Continue" taken: F11 saves and says the copy onto "Continue" was not written, and why; Quit game
-// stays in the mission and says why, Quit game again leaving without saving. Moved away, F11 says
-// "Game saved" alone and Quit game leaves.
+// "Continue" taken while Start names the mission's start: F11 saves and says the copy onto "Continue"
+// was not written, and why; Quit game stays in the mission and says why, Quit game again leaving
+// without saving. Moved away, F11 says "Game saved" alone and Quit game leaves.
 TEST(TakenName, AtContinueQuitGameStaysAndSaysWhy) {
     const zrtest::ProgramRun played = Played();
     ASSERT_EQ(played.mnCode, 0) << zrtest::LogTail(played.mstrLog);
@@ -180,6 +180,8 @@ TEST(TakenName, AtContinueQuitGameStaysAndSaysWhy) {
         ASSERT_FALSE(player.empty());
         const fs::path taken = player / "Continue";
         ASSERT_NO_FATAL_FAILURE(Plant(lying, taken, false));
+        // Start takes up the mission's start: a "Continue" it cannot read it never begins anew over.
+        zrtest::WriteBytes(player / "Start", zrtest::Sealed("Restart"));
         const auto lay = AsItLies(taken);
         for (int run = 0; run < 2; ++run) {
             SCOPED_TRACE("run " + std::to_string(run + 1));
