@@ -59,25 +59,6 @@ fs::path SaveScripts() { return zrtest::SourceTreePath("tests/endtoend/save"); }
 
 std::string Message(const zrtest::WorldState& state) { return state.mvecMessage.empty() ? std::string() : state.mvecMessage[0]; }
 
-// Everything under a folder as it lies: each entry's kind and permissions, owner and group, and a
-// file's bytes or a link's target.
-std::map<std::string, std::string> Lying(const fs::path& folder) {
-    std::map<std::string, std::string> found;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        struct stat status;
-        if (lstat(entry.path().c_str(), &status) != 0) continue;
-        std::string what = std::to_string(status.st_mode) + " " + std::to_string(status.st_uid) + ":" + std::to_string(status.st_gid);
-        if (S_ISREG(status.st_mode)) {
-            const std::vector<uint8_t> bytes = zrtest::ReadBytes(entry.path());
-            what += " " + std::string(bytes.begin(), bytes.end());
-        } else if (S_ISLNK(status.st_mode)) {
-            what += " -> " + fs::read_symlink(entry.path()).string();
-        }
-        found[entry.path().string()] = what;
-    }
-    return found;
-}
-
 // A first run's game folder: the player "rob" with two quick saves, "Continue" and "Restart".
 fs::path FirstRun(const std::string& name) {
     const zrtest::ProgramRun first = zrtest::PlayProgram(ZR_GAME_DIR, name, SaveScripts() / "quick-saves.txt", "7");
@@ -171,12 +152,12 @@ TEST(GameFolders, AFolderNotTheUsersAloneEndsTheRunBeforeAnythingIsWritten) {
         if (!row.mAcl.empty()) {
             ASSERT_TRUE(zrtest::SetAcl(changed, row.mAcl));
         }
-        const auto before = Lying(root);
+        const auto before = zrtest::EntriesAsTheyLie(root);
 
         const Started run = StartFrom(game, game, root.string() + "-output");
         EXPECT_EQ(run.mnCode, VLLauncher::kExitFolders) << run.mstrError;
         EXPECT_EQ(run.mstrError, Refusal(fs::canonical(changed), row.mstrWhy, row.mstrMend, fs::canonical(game)));
-        EXPECT_EQ(Lying(root), before);
+        EXPECT_EQ(zrtest::EntriesAsTheyLie(root), before);
     }
 }
 
@@ -631,7 +612,7 @@ TEST(GameFolders, TheLogsAndCrashFilesGoToTheFolderStartedFromWhateverItsPathNam
         for (const fs::path& taken : {start, start / "crash000.dat", start / "zozorev.log"})
             ASSERT_EQ(lchown(taken.c_str(), 65534, 65534), 0);
     }
-    const auto before = Lying(start);
+    const auto before = zrtest::EntriesAsTheyLie(start);
     ASSERT_TRUE(ReadFifo(game / "moved.txt", program, status)) << zrtest::LogTail(zrtest::ReadText(root / "err.txt"));
     ASSERT_EQ(waitpid(program, &status, 0), program);
 
@@ -644,7 +625,7 @@ TEST(GameFolders, TheLogsAndCrashFilesGoToTheFolderStartedFromWhateverItsPathNam
     EXPECT_EQ(zrtest::ReadText(judged / "crash000.dat").rfind("Fatal Exception in File InputScript, Line ", 0), 0u);
     EXPECT_NE(zrtest::ReadText(judged / "zozorev.log").find("Writing error information to " + crash + "\n"), std::string::npos);
     EXPECT_EQ(zrtest::ReadText(secret), "the player's own");
-    EXPECT_EQ(Lying(start), before);
+    EXPECT_EQ(zrtest::EntriesAsTheyLie(start), before);
 }
 
 // A folder of root's that nobody else may write in is no danger as the folder started from: the
@@ -731,12 +712,12 @@ TEST(GameFolders, TheWayToTheGamesFoldersIsJudgedFromTheRoot) {
         fs::create_directories(root);
         zrtest::CopyFolder(first, game);
         const std::string told = row.mpMake(root, game, others);
-        const auto before = Lying(root);
+        const auto before = zrtest::EntriesAsTheyLie(root);
         const Started run = StartFrom(game, game, root.string() + "-output", told.empty() ? Scripts() / "start-save-quit.txt" : fs::path());
         if (!told.empty()) {
             EXPECT_EQ(run.mnCode, VLLauncher::kExitFolders);
             EXPECT_EQ(run.mstrError, told);
-            EXPECT_EQ(Lying(root), before);
+            EXPECT_EQ(zrtest::EntriesAsTheyLie(root), before);
             continue;
         }
         EXPECT_EQ(run.mnCode, 0) << run.mstrError;

@@ -14,7 +14,6 @@
 //   profiles name, and his campaign plays on.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -46,23 +45,6 @@ std::string Told(const zrtest::WorldState& state) {
 }
 
 std::string Message(const zrtest::WorldState& state) { return state.mvecMessage.empty() ? std::string() : state.mvecMessage[0]; }
-
-// Every entry under the folder as it lies: its mode, owner and group, and a file's bytes.
-std::map<std::string, std::string> Lying(const fs::path& folder) {
-    std::map<std::string, std::string> found;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        struct stat status;
-        if (lstat(entry.path().c_str(), &status) != 0) continue;
-        std::string what =
-            std::to_string(status.st_mode) + " " + std::to_string(status.st_uid) + ":" + std::to_string(status.st_gid);
-        if (S_ISREG(status.st_mode)) {
-            const std::vector<uint8_t> bytes = zrtest::ReadBytes(entry.path());
-            what += " " + std::string(bytes.begin(), bytes.end());
-        }
-        found[entry.path().string()] = what;
-    }
-    return found;
-}
 
 // The two players' game folder: rob's two quick saves and "Continue" (his first quick save's state
 // "first.txt", his second's "second.txt"), then ann's quick save and "Continue" ("saved.txt"), ann
@@ -127,7 +109,7 @@ TEST(PlayersKept, AGameFolderRestoredByRootPlaysOnOnceTheDoorsCommandsMendIt) {
     for (const char* folder : {"", "Data", "Data/Configuration", "Data/Savegame"})
         ASSERT_EQ(chown((game / folder).c_str(), 65534, 65534), 0) << folder;
     const fs::path top = game / "Data/Savegame";
-    const auto before = Lying(top);
+    const auto before = zrtest::EntriesAsTheyLie(top);
 
     const zrtest::ProgramRun unmended = zrtest::RunProgram(game, Scripts() / "unmended.txt", "7", kNobody);
     ASSERT_EQ(unmended.mnCode, 0) << zrtest::LogTail(unmended.mstrLog);
@@ -142,7 +124,7 @@ TEST(PlayersKept, AGameFolderRestoredByRootPlaysOnOnceTheDoorsCommandsMendIt) {
               "nothing is written over it. Make it yours (as root, in the game's folder: chown nobody Data/Savegame/Profiles) "
               "and start the game again to have it read; once the game writes the players' profiles, it is kept beside as it "
               "is.");
-    EXPECT_EQ(Lying(top), before);
+    EXPECT_EQ(zrtest::EntriesAsTheyLie(top), before);
     EXPECT_EQ(unmended.mstrLog.find("damaged"), std::string::npos) << zrtest::LogTail(unmended.mstrLog);
 
     ASSERT_EQ(std::system(("chown -R 65534:65534 '" + game.string() + "'").c_str()), 0);
@@ -170,7 +152,7 @@ TEST(PlayersKept, APlayerHeldAtARebuildIsToldKeptAndBackOnceMended) {
     zrtest::WriteBytes(top / "Profiles", profiles);
     const fs::path anns = top / two.mstrAnns;
     ASSERT_EQ(std::system(("chown -R 65534:65534 '" + anns.string() + "'").c_str()), 0);
-    const auto hers = Lying(anns);
+    const auto hers = zrtest::EntriesAsTheyLie(anns);
 
     const zrtest::ProgramRun held = zrtest::RunProgram(two.mGame, Scripts() / "held.txt", "7");
     ASSERT_EQ(held.mnCode, 0) << zrtest::LogTail(held.mstrLog);
@@ -179,7 +161,7 @@ TEST(PlayersKept, APlayerHeldAtARebuildIsToldKeptAndBackOnceMended) {
     const std::string named = "Data/Savegame/" + two.mstrAnns;
     EXPECT_EQ(Told(told.at("held")), HeldPlayer("ann (" + named + ")", named, "root"));
     EXPECT_TRUE(told.at("menu").mvecAsked.empty()) << Told(told.at("menu"));
-    EXPECT_EQ(Lying(anns), hers);
+    EXPECT_EQ(zrtest::EntriesAsTheyLie(anns), hers);
     EXPECT_TRUE(zrtest::NamesPlayer(top / "Profiles", "rob"));
     EXPECT_FALSE(zrtest::NamesPlayer(top / "Profiles", "ann"));
     EXPECT_EQ(zrtest::ReadBytes(top / "Profiles.damaged"), profiles);

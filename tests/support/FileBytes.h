@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -87,6 +88,25 @@ inline std::vector<std::string> UnfinishedFiles(const std::filesystem::path& fol
             found.push_back(entry->path().string());
     }
     std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Every entry under the folder as it lies, folders included and no link followed: its mode, owner
+// and group, and a file's bytes or a link's target; so that a test sees any change a run made there.
+inline std::map<std::string, std::string> EntriesAsTheyLie(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        struct stat status;
+        if (lstat(entry.path().c_str(), &status) != 0) continue;
+        std::string what = std::to_string(status.st_mode) + " " + std::to_string(status.st_uid) + ":" + std::to_string(status.st_gid);
+        if (S_ISREG(status.st_mode)) {
+            const Bytes bytes = ReadBytes(entry.path());
+            what += " " + std::string(bytes.begin(), bytes.end());
+        } else if (S_ISLNK(status.st_mode)) {
+            what += " -> " + std::filesystem::read_symlink(entry.path()).string();
+        }
+        found[entry.path().string()] = what;
+    }
     return found;
 }
 

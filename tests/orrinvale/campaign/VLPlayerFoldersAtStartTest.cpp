@@ -36,23 +36,6 @@ using Why = VLPlayerProfileManager::LostPlayer::Why;
 
 const char* const kProfiles = "Data/Savegame/Profiles";
 
-// Every entry under the folder (folders included, a link not followed) with its mode, its owner
-// and its bytes: the folder as it lies.
-std::map<std::string, std::string> Lying(const fs::path& folder) {
-    std::map<std::string, std::string> found;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        struct stat status;
-        if (lstat(entry.path().c_str(), &status) != 0) continue;
-        std::string what = std::to_string(status.st_mode) + " " + std::to_string(status.st_uid);
-        if (S_ISREG(status.st_mode)) {
-            const std::vector<uint8_t> bytes = zrtest::ReadBytes(entry.path());
-            what.append(bytes.begin(), bytes.end());
-        }
-        found[entry.path().string()] = what;
-    }
-    return found;
-}
-
 // A player's file of this version holding no player and giving the next id past his: the mark his
 // deletion leaves.
 std::vector<uint8_t> DeletionMark(uint32_t id) {
@@ -142,7 +125,7 @@ TEST_F(PlayerFoldersAtStartTest, AFolderTheProfilesDoNotNameBringsItsPlayerBackW
         ASSERT_TRUE(Manager().Save());
         zrtest::WriteBytes(kProfiles, annAndBert);
         row.mMake();
-        const auto before = Lying(cids);
+        const auto before = zrtest::EntriesAsTheyLie(cids);
 
         ASSERT_NO_FATAL_FAILURE(NextStart());
         const bool back = row.meThen == Then::kBack;
@@ -162,7 +145,7 @@ TEST_F(PlayerFoldersAtStartTest, AFolderTheProfilesDoNotNameBringsItsPlayerBackW
             EXPECT_FALSE(fs::exists(fs::symlink_status(cids)));
             continue;
         }
-        EXPECT_EQ(Lying(cids), before);
+        EXPECT_EQ(zrtest::EntriesAsTheyLie(cids), before);
         if (row.meThen == Then::kLeft) continue;
         EXPECT_EQ(lost[0].mulID, 2u);
         EXPECT_EQ(lost[0].mstrFolder, cids);
@@ -235,8 +218,8 @@ TEST_F(PlayerFoldersAtStartTest, AStartThatBringsNobodyBackWritesNothingBeforeTh
             bytes[bytes.size() / 2] ^= 0x55;
             zrtest::WriteBytes(berts + "/Player", bytes);
         }
-        auto before = Lying("Data/Savegame");
-        const auto his = Lying(berts);
+        auto before = zrtest::EntriesAsTheyLie("Data/Savegame");
+        const auto his = zrtest::EntriesAsTheyLie(berts);
 
         ASSERT_NO_FATAL_FAILURE(NextStart());
         EXPECT_TRUE(Manager().HasDefaultProfiles());
@@ -249,7 +232,7 @@ TEST_F(PlayerFoldersAtStartTest, AStartThatBringsNobodyBackWritesNothingBeforeTh
             before[kept] = before.at(kProfiles);
             before.erase(kProfiles);
         }
-        EXPECT_EQ(Lying("Data/Savegame"), before);
+        EXPECT_EQ(zrtest::EntriesAsTheyLie("Data/Savegame"), before);
         EXPECT_EQ(Manager().GetOthersArchive(), row.meProfiles == Profiles::kOthers ? kProfiles : "");
         const std::vector<VLPlayerProfileManager::LostPlayer>& lost = Manager().GetLostPlayers();
         ASSERT_EQ(lost.size(), 1u);
@@ -267,7 +250,7 @@ TEST_F(PlayerFoldersAtStartTest, AStartThatBringsNobodyBackWritesNothingBeforeTh
         EXPECT_TRUE(zrtest::NamesPlayer(kProfiles, "Will"));
         EXPECT_FALSE(zrtest::NamesPlayer(kProfiles, "Bert"));
         EXPECT_FALSE(fs::exists("Data/Savegame/Profile_001"));
-        EXPECT_EQ(Lying(berts), his);
+        EXPECT_EQ(zrtest::EntriesAsTheyLie(berts), his);
         if (row.meProfiles == Profiles::kOthers) {
             const char* const kept = "Data/Savegame/Profiles.unread1";
             EXPECT_EQ(Manager().GetOthersArchive(), kept);
