@@ -105,11 +105,8 @@ TEST(Deletion, ASaveTheDiskRefusesToDeleteIsKeptWithItsEntryAndTheNoticeSaysSo) 
             played.erase(played.find(refusal), refusal.size());
             zrtest::WriteText(game / record, "R\t.QuickSave.00000001.00000001.writing\tQuickSave\n");
             if (geteuid() == 0) {
-                runner = "setpriv --reuid=65534 --regid=65534 --clear-groups";
-                for (fs::path folder = game.parent_path(); folder != folder.parent_path() && folder != fs::temp_directory_path();
-                     folder = folder.parent_path())
-                    fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
-                ASSERT_EQ(std::system(("chown -R 65534:65534 '" + game.string() + "'").c_str()), 0);
+                runner = zrtest::NobodyRunner();
+                ASSERT_TRUE(zrtest::GiveToNobody(game));
             }
             fs::permissions(game / record, fs::perms::none);
         }

@@ -481,8 +481,7 @@ TEST(GameFolders, OneRoundMendsAGameFolderCopiedBackByRoot) {
     zrtest::CopyFolder(first, theirs);
     fs::copy_file(Scripts() / "start-save-quit.txt", theirs / "start-save-quit.txt");
     ASSERT_EQ(std::system(("chown -R 65534:65534 '" + theirs.string() + "'").c_str()), 0);
-    for (fs::path folder = root; folder != folder.parent_path() && folder != fs::temp_directory_path(); folder = folder.parent_path())
-        fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    zrtest::OpenWayForEveryone(root);
     // Root's copy: every folder and file of it root's.
     ASSERT_EQ(std::system(("cp -r '" + theirs.string() + "' '" + game.string() + "'").c_str()), 0);
     const std::string player = "setpriv --reuid=65534 --regid=65534 --clear-groups";
@@ -633,23 +632,17 @@ TEST(GameFolders, TheLogsAndCrashFilesGoToTheFolderStartedFromWhateverItsPathNam
 // the player may not write (no log, no crash file). Where the tests run as the superuser, the
 // game is played by "nobody", whose game folder it is.
 TEST(GameFolders, TheRootAsTheFolderStartedFromLetsTheGameIn) {
-    const bool superuser = geteuid() == 0;
     const fs::path first = FirstRun("from-root");
     ASSERT_FALSE(HasFailure());
     const fs::path game = fs::absolute("rooted/game");
     fs::create_directories(game.parent_path());
     zrtest::CopyFolder(first, game);
     fs::copy_file(Scripts() / "start-save-quit.txt", game / "start-save-quit.txt");
-    if (superuser) {
-        for (fs::path folder = game.parent_path(); folder != folder.parent_path() && folder != fs::temp_directory_path();
-             folder = folder.parent_path())
-            fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
-        ASSERT_EQ(std::system(("chown -R 65534:65534 '" + game.string() + "'").c_str()), 0);
-    }
+    ASSERT_TRUE(zrtest::GiveToNobody(game));
     std::vector<std::string> before;
     for (const fs::directory_entry& entry : fs::directory_iterator("/")) before.push_back(entry.path().string());
     const Started played = StartFrom("/", game, fs::absolute("rooted/output"), game / "start-save-quit.txt",
-                                     superuser ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "");
+                                     zrtest::NobodyRunner());
     EXPECT_EQ(played.mnCode, 0) << played.mstrError;
     const auto told = zrtest::ReadWorldStates(game, {"started", "saved", "quit"});
     EXPECT_TRUE(told.at("started").mbMission);

@@ -103,9 +103,7 @@ TEST(PlayersKept, AGameFolderRestoredByRootPlaysOnOnceTheDoorsCommandsMendIt) {
     ASSERT_NO_FATAL_FAILURE(PlayTwo("played", two));
     const fs::path game = fs::absolute("restored");
     ASSERT_EQ(std::system(("cp -r '" + two.mGame.string() + "' '" + game.string() + "'").c_str()), 0);
-    for (fs::path folder = game.parent_path(); folder != folder.parent_path() && folder != fs::temp_directory_path();
-         folder = folder.parent_path())
-        fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    zrtest::OpenWayForEveryone(game.parent_path());
     for (const char* folder : {"", "Data", "Data/Configuration", "Data/Savegame"})
         ASSERT_EQ(chown((game / folder).c_str(), 65534, 65534), 0) << folder;
     const fs::path top = game / "Data/Savegame";

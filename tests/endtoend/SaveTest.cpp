@@ -43,26 +43,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A player who may not read a file of his own: where the tests run as the superuser, who reads
-// every file, the program is played as "nobody" (these words put before it), to whom the game
-// folder is given. Empty for the tests' own user.
-std::string NobodyRunner() { return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : ""; }
-
-// The folder and those above it, up to the temporary folder, opened for every user to go through.
-void OpenForEveryone(const fs::path& from) {
-    for (fs::path folder = from; folder != folder.parent_path() && folder != fs::temp_directory_path();
-         folder = folder.parent_path())
-        fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
-}
-
-// The game folder given to the player NobodyRunner plays as, the folders above it opened for him;
-// false when it cannot be. Nothing to do for the tests' own user.
-bool GiveToNobody(const fs::path& game) {
-    if (geteuid() != 0) return true;
-    OpenForEveryone(game.parent_path());
-    return std::system(("chown -R 65534:65534 '" + game.string() + "'").c_str()) == 0;
-}
-
 TEST(Save, AQuickSaveTheDiskRefusesLeavesTheFirstOneWholeAndTheQuickLoadBringsItBack) {
     // The game folder as a run stopped mid-write leaves it: the temporary files of the profiles, of
     // a key set and of the campaign's backup.
@@ -218,8 +198,8 @@ TEST(GameFolder, ASecondCopyOnTheFolderEndsAtOnceAndTheFirstsSavesLoad) {
         const bool otherUser = readOnly && superuser;
         std::string as;
         if (readOnly && superuser) {
-            OpenForEveryone(game);
-            as = NobodyRunner() + " ";
+            zrtest::OpenWayForEveryone(game);
+            as = zrtest::NobodyRunner() + " ";
         } else if (readOnly) {
             fs::permissions(game / ".game.lock", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         }
@@ -448,7 +428,7 @@ TEST(LinkedPlayerFolder, TheNextStartPutsThePreviousQuickSaveInPlaceThroughTheLi
 TEST(UnreadRecord, IsNamedWhenItStopsASaveAndAnotherPlayersSavesGoOn) {
     const fs::path scripts = zrtest::SourceTreePath("tests/endtoend/save");
     const bool superuser = geteuid() == 0;
-    const std::string runner = NobodyRunner();
+    const std::string runner = zrtest::NobodyRunner();
     const auto message = [](const zrtest::WorldState& state) {
         return state.mvecMessage.empty() ? std::string() : state.mvecMessage[0];
     };
@@ -472,7 +452,7 @@ TEST(UnreadRecord, IsNamedWhenItStopsASaveAndAnotherPlayersSavesGoOn) {
         zrtest::CopyFolder(first.mFolder, game);
         // The other user may go through the folders above and write the game's; the record is not
         // his.
-        ASSERT_TRUE(GiveToNobody(game));
+        ASSERT_TRUE(zrtest::GiveToNobody(game));
         // The player's own record, which he may not read (another user's would be none of his).
         zrtest::WriteText(game / record, "R\t.QuickSave.00000001.00000001.writing\tQuickSave\n");
         if (superuser) {
@@ -541,7 +521,7 @@ TEST(QuickSaveNextStart, ACutQuickSaveLeavesAPreviousOneThatCannotBeReadAsItLies
         {"QuickSave_t", zrtest::ReadBytes(folder / "QuickSave_t")},
         {"ExQuickSave", zrtest::ReadBytes(folder / "ExQuickSave")},
         {"ExQuickSave_t", zrtest::ReadBytes(folder / "ExQuickSave_t")}};
-    ASSERT_TRUE(GiveToNobody(game));
+    ASSERT_TRUE(zrtest::GiveToNobody(game));
     fs::permissions(folder / "ExQuickSave", fs::perms::none);
     const auto said = [](const zrtest::WorldState& state) {
         return state.mvecMessage.empty() ? std::string() : state.mvecMessage[0];
@@ -552,7 +532,7 @@ TEST(QuickSaveNextStart, ACutQuickSaveLeavesAPreviousOneThatCannotBeReadAsItLies
         return read;
     };
 
-    const zrtest::ProgramRun run = zrtest::RunProgram(game, scripts / "previous-after-start.txt", "7", NobodyRunner());
+    const zrtest::ProgramRun run = zrtest::RunProgram(game, scripts / "previous-after-start.txt", "7", zrtest::NobodyRunner());
     ASSERT_EQ(run.mnCode, 0) << zrtest::LogTail(run.mstrLog);
     auto played = states({"previous-first", "saved", "told", "previous"});
     for (const auto& [name, state] : played) ASSERT_TRUE(state.mbRead && state.mbMission) << name;
@@ -587,7 +567,7 @@ TEST(QuickSaveNextStart, ACutQuickSaveLeavesAPreviousOneThatCannotBeReadAsItLies
     // later, its load's state two frames after the load).
     const uint32_t saved = played["saved"].mulFrame;
     fs::permissions(folder / "ExQuickSave", fs::perms::owner_read | fs::perms::owner_write);
-    const zrtest::ProgramRun next = zrtest::RunProgram(game, scripts / "previous-after-start.txt", "7", NobodyRunner());
+    const zrtest::ProgramRun next = zrtest::RunProgram(game, scripts / "previous-after-start.txt", "7", zrtest::NobodyRunner());
     ASSERT_EQ(next.mnCode, 0) << zrtest::LogTail(next.mstrLog);
     played = states({"previous-first", "told", "previous"});
     for (const auto& [name, state] : played) ASSERT_TRUE(state.mbRead && state.mbMission) << name;

@@ -226,11 +226,8 @@ TEST(StartAfterAStop, StartOverAContinueThePlayerCannotReadBeginsNothing) {
     ASSERT_FALSE(player.empty());
     std::string runner;
     if (geteuid() == 0) {
-        runner = "setpriv --reuid=65534 --regid=65534 --clear-groups";
-        for (fs::path folder = game.parent_path(); folder != folder.parent_path() && folder != fs::temp_directory_path();
-             folder = folder.parent_path())
-            fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
-        ASSERT_EQ(std::system(("chown -R 65534:65534 '" + game.string() + "'").c_str()), 0);
+        runner = zrtest::NobodyRunner();
+        ASSERT_TRUE(zrtest::GiveToNobody(game));
         ASSERT_EQ(std::system(("chown 0:0 '" + (player / "Continue").string() + "'").c_str()), 0);
         fs::permissions(player / "Continue", fs::perms::owner_read | fs::perms::owner_write);
     } else {

@@ -4,6 +4,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -57,6 +58,20 @@ std::string RunBounds(uint32_t seconds) {
     if (std::getenv("ORRIN_STALL_SECONDS") == nullptr)
         bounds += "export ORRIN_STALL_SECONDS=" + std::to_string(std::max(seconds / 4, 1u)) + " && ";
     return bounds;
+}
+
+std::string NobodyRunner() { return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : ""; }
+
+void OpenWayForEveryone(const fs::path& from) {
+    for (fs::path folder = from; folder != folder.parent_path() && folder != fs::temp_directory_path();
+         folder = folder.parent_path())
+        fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+}
+
+bool GiveToNobody(const fs::path& game) {
+    if (geteuid() != 0) return true;
+    OpenWayForEveryone(game.parent_path());
+    return std::system(("chown -R 65534:65534 '" + game.string() + "'").c_str()) == 0;
 }
 
 void CopyFolder(const fs::path& from, const fs::path& to) {

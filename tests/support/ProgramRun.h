@@ -66,6 +66,16 @@ constexpr const char* kRunnerScript = "input-script.txt";
 ProgramRun RunProgram(const std::filesystem::path& folder, const std::filesystem::path& script, const std::string& seed,
                       const std::string& runner = std::string());
 
+// The shell words that run the program as another user, "nobody" (65534), where the tests run as
+// the superuser (who reads and writes every file, so that a right refused is seen only by another
+// user); empty for the tests' own user, who stands for himself.
+std::string NobodyRunner();
+// The folder and those above it, up to the temporary folder, opened for every user to go through.
+void OpenWayForEveryone(const std::filesystem::path& from);
+// The game folder given to the user NobodyRunner plays as, with everything in it, the folders above
+// it opened for him; false when it cannot be. Nothing to do for the tests' own user.
+bool GiveToNobody(const std::filesystem::path& game);
+
 // Copies the folder `from` to `to` with everything in it, each file keeping its time of last
 // writing, as a player's copy that keeps them would (a plain copy dates every file by when it was
 // copied, in the order it was copied): a folder without the player's "Start" file (an earlier
