@@ -43,9 +43,9 @@ int main(int argc, char** argv) {
     // folders 0755 at most.
     umask(umask(0) | S_IWGRP | S_IWOTH);
     // The game plays only in folders that are the user's alone: one that is not is told, with what
-    // mends it, before anything is written (no log, no lock, no crash file).
-    // The folder the program was started from is the one the logs and crash files go to, held since
-    // before main whatever its path names later: judged as it is held.
+    // mends it, before anything is written (no log, no lock, no crash file). The folder the program
+    // was started from, where the logs and crash files go, is judged as the logs hold it: taken
+    // before main, whatever its path names later.
     const std::string folder = ProgramFolder();
     GameFolders::Opened opened;
     const std::vector<std::string> refused = GameFolders::Check(folder, &opened, GetAppFolder());
