@@ -227,6 +227,7 @@ TEST(GameFolders, APlayerPastNineDigitsSavesInHisOwnFolder) {
     for (const char* save : {"QuickSave", "ExQuickSave", "Player"}) EXPECT_TRUE(fs::is_regular_file(player / save)) << save;
     EXPECT_TRUE(zrtest::ListsSave(player / "Player", "ExQuickSave"));
     EXPECT_EQ(zrtest::FilesAndLinks(game / "Data/Savegame/Profile_999999999").size(), 1u);
+    EXPECT_EQ(zrtest::ReadText(game / "Data/Savegame/Profile_999999999/notes.txt"), "the sheriff's men by the mill");
 }
 
 // "Profiles" another user's (a copy of the player's own, which the game would take as it is): the
@@ -531,27 +532,62 @@ TEST(GameFolders, AFolderTheGameMakesUnderADefaultAclIsTheUsersAlone) {
     }
 }
 
-// Started from a folder others may write in (a fresh sticky folder of root's that every user may
-// write in, as /tmp is), the game plays as from anywhere else: it writes nothing there (no log, no
-// crash file), and says once on standard error that it writes none and how to have them.
+// Started from a folder others may write in (a fresh sticky folder that every user may write in, as
+// /tmp is; one of mode 777; one a group holding another user may write in; one an ACL lets another
+// user write in) or another user's, the game plays as from anywhere else: it writes nothing there
+// (no log, no crash file), and says once on standard error that it writes none, why, and how to
+// have them.
 TEST(GameFolders, AStartFolderOthersMayWriteInCostsOnlyItsLogs) {
     const fs::path first = FirstRun("shared-start");
     ASSERT_FALSE(HasFailure());
     const fs::path root = fs::canonical(fs::current_path());
     const fs::path game = root / "game";
-    const fs::path shared = root / "shared";
     zrtest::CopyFolder(first, game);
-    fs::create_directory(shared);
-    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
-    const Started played = StartFrom(shared, game, root / "output", Scripts() / "start-save-quit.txt");
-    EXPECT_EQ(played.mnCode, 0) << played.mstrError;
-    const std::string told = "The game writes no log and no crash file: '" + shared.string() +
-                             "' is a folder other users may write in; to have them, start the game from its own folder: cd '" +
-                             game.string() + "'.";
-    const std::vector<std::string> lines = Lines(played.mstrError);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), told), 1) << played.mstrError;
-    EXPECT_TRUE(zrtest::ReadWorldStates(game, {"started"}).at("started").mbMission);
-    EXPECT_TRUE(fs::is_empty(shared));
+    const bool superuser = geteuid() == 0;
+    const std::string others = "a folder other users may write in";
+    const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                           fs::perms::others_exec;
+    struct Row {
+        const char* mpCase;
+        fs::perms mPermissions;
+        std::string mstrWhy;
+        gid_t mGroup = static_cast<gid_t>(-1);
+        uid_t mOwner = static_cast<uid_t>(-1);
+        std::vector<uint8_t> mAcl = {};
+    };
+    std::vector<Row> rows = {
+        {"sticky, every user may write in", fs::perms::all | fs::perms::sticky_bit, others},
+        {"every user may write in", fs::perms::all, others},
+        {"an ACL lets another user write in", open, "a folder an ACL lets other users write in", static_cast<gid_t>(-1),
+         static_cast<uid_t>(-1), zrtest::FolderAcl({{zrtest::AclEntry::kUser, 7, 65534}}, 7)},
+    };
+    if (superuser) {
+        rows.push_back({"another user's", open, "a folder of another user's", static_cast<gid_t>(-1), 65534});
+        if (zrtest::AreGroupsAsTaken())
+            rows.push_back({"a group that holds another user may write in", open | fs::perms::group_write, others,
+                            zrtest::kOthersGroup});
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mpCase);
+        const fs::path shared = root / ("shared-" + std::to_string(&row - rows.data()));
+        fs::create_directory(shared);
+        fs::permissions(shared, row.mPermissions);
+        if (row.mGroup != static_cast<gid_t>(-1) || row.mOwner != static_cast<uid_t>(-1)) {
+            ASSERT_EQ(chown(shared.c_str(), row.mOwner, row.mGroup), 0);
+        }
+        if (!row.mAcl.empty()) {
+            ASSERT_TRUE(zrtest::SetAcl(shared, row.mAcl));
+        }
+        const Started played = StartFrom(shared, game, root / ("output-" + std::to_string(&row - rows.data())),
+                                         Scripts() / "start-save-quit.txt");
+        EXPECT_EQ(played.mnCode, 0) << played.mstrError;
+        const std::string told = "The game writes no log and no crash file: '" + shared.string() + "' is " + row.mstrWhy +
+                                 "; to have them, start the game from its own folder: cd '" + game.string() + "'.";
+        const std::vector<std::string> lines = Lines(played.mstrError);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), told), 1) << played.mstrError;
+        EXPECT_TRUE(zrtest::ReadWorldStates(game, {"started"}).at("started").mbMission);
+        EXPECT_TRUE(fs::is_empty(shared));
+    }
 }
 
 // Reads the FIFO at `path` to its end, once the program `program` has written it; false when the
